@@ -1,0 +1,8 @@
+#include "platform/lifecycle.h"
+#include "shell/main_loop.h"
+
+int main() {
+  platform::SetWorkingDirectoryToProgram();
+  platform::StartPlatform(platform::Backend::Sdl);
+  RunGame();
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/drawing.h"
+
+// What tests use to script the headless backend and read what the game did.
+namespace platform::headless {
+
+enum class DrawKind { Frame, Tiled, Fill };
+
+struct DrawRecord {
+  DrawKind kind = DrawKind::Frame;
+  Image image;
+  int frame = 0;
+  float x = 0, y = 0;           // pivot position, tile offset, or fill corner
+  float width = 0, height = 0;  // fills only
+  DrawState state;
+};
+
+std::vector<DrawRecord>& Draws();
+void ClearDraws();
+int PresentCount();
+int EndProgramCount();
+bool PointerShown();
+
+void SetMouse(int x, int y);
+void SetMouseButton(int held);
+void SetKey(int virtualKey, int held);
+void SetInactive(int inactive);
+void SetClock(int64_t milliseconds);
+void AdvanceClock(int64_t milliseconds);
+
+}  // namespace platform::headless

@@ -1,0 +1,92 @@
+#include "platform/lifecycle.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "platform/platform_state.h"
+
+namespace platform {
+namespace detail {
+
+PlatformState& State() {
+  static PlatformState state;
+  return state;
+}
+
+bool SdlActive() { return State().backend == Backend::Sdl && State().renderer != nullptr; }
+
+double PreciseMilliseconds() {
+  static const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 / frequency;
+}
+
+}  // namespace detail
+
+void StartPlatform(Backend backend) {
+  auto& s = detail::State();
+  if (s.started) StopPlatform();
+  s = detail::PlatformState{};
+  s.backend = backend;
+  s.started = true;
+  if (backend == Backend::Sdl) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+  }
+}
+
+void StopPlatform() {
+  auto& s = detail::State();
+  if (!s.started) return;
+  if (s.backend == Backend::Sdl) {
+    if (s.target) SDL_DestroyTexture(s.target);
+    if (s.renderer) SDL_DestroyRenderer(s.renderer);
+    if (s.window) SDL_DestroyWindow(s.window);
+    s.target = nullptr;
+    s.renderer = nullptr;
+    s.window = nullptr;
+    SDL_Quit();
+  }
+  s.started = false;
+}
+
+Backend CurrentBackend() { return detail::State().backend; }
+
+void ApplicationTitle(const std::string& title) {
+  auto& s = detail::State();
+  s.title = title;
+  if (s.window) SDL_SetWindowTitle(s.window, title.c_str());
+}
+
+const std::string& CurrentApplicationTitle() { return detail::State().title; }
+
+void SetWorkingDirectoryToProgram() {
+  char path[PATH_MAX];
+  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return;
+  std::string program(path, static_cast<size_t>(length));
+  size_t slash = program.rfind('/');
+  if (slash == std::string::npos) return;
+  std::string folder = slash == 0 ? "/" : program.substr(0, slash);
+  if (chdir(folder.c_str()) != 0) return;
+}
+
+void EndProgram() {
+  auto& s = detail::State();
+  if (s.backend == Backend::Headless) {
+    ++s.endProgramCalls;
+    return;
+  }
+  StopPlatform();
+  std::exit(0);
+}
+
+namespace headless {
+int EndProgramCount() { return detail::State().endProgramCalls; }
+}  // namespace headless
+
+}  // namespace platform

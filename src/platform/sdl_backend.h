@@ -1,0 +1,11 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+// For tests of the SDL backend: what the game has drawn so far this frame.
+namespace platform::sdl {
+
+// RGBA of the 1024 x 768 drawing surface; empty without a display.
+std::vector<uint8_t> ReadFramePixels();
+
+}  // namespace platform::sdl

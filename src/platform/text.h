@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+
+// Texts are byte strings: one byte, one character.
+namespace platform {
+
+// Leading white space, an optional sign, then decimal digits, or binary after
+// "%", or hexadecimal after "$", up to the first other character; 0 for none.
+int TextToInt(const std::string& text);
+std::string IntToText(int value);
+std::string TrimText(const std::string& text);
+std::string LowerText(const std::string& text);
+
+}  // namespace platform

@@ -1,0 +1,6 @@
+#pragma once
+#include "playfield/field_object.h"
+
+class BGFlowers : public FieldObject {
+ public:
+};

@@ -1,0 +1,51 @@
+#pragma once
+#include "platform/image.h"
+
+// The one record every playfield object is made of. Subclasses add
+// operations only, never fields, so pools can be reset by plain assignment.
+class FieldObject {
+ public:
+  virtual ~FieldObject() = default;
+
+  virtual void Init(int active, int kind, float vx, float vy, float speed, float angle, int halfWidth,
+                    int halfHeight, int hitHalfWidth, int hitHalfHeight, float x, float y, float extraFloat,
+                    float rotation, float scaleX, float scaleY, float alpha, int bounceSpeed, int hitPoints,
+                    int maxHitPoints, int extraInt, int animState, int timer);
+  virtual void Draw();
+  virtual void DrawFrame(int frame);
+  static int BoxesOverlap(float x1, float y1, float halfWidth1, float halfHeight1, float x2, float y2,
+                          float halfWidth2, float halfHeight2);
+  static int WithinRadius(float x1, float y1, float x2, float y2, float radius);
+
+  int active = 0;
+  int kind = 0;
+  float vx = 0;
+  float vy = 0;
+  float speed = 0;
+  float angle = 0;
+  int halfWidth = 0;
+  int halfHeight = 0;
+  int hitHalfWidth = 0;
+  int hitHalfHeight = 0;
+  float x = 0;
+  float y = 0;
+  float extraFloat = 0;
+  float rotation = 0;
+  float scaleX = 0;
+  float scaleY = 0;
+  float alpha = 0;
+  int bounceSpeed = 0;
+  int hitPoints = 0;
+  int maxHitPoints = 0;
+  int extraInt = 0;
+  int animState = 0;
+  int timer = 0;
+  int anchorX = 0;
+  int swaySpeed = 0;
+  platform::Image image;
+  int hitLatch = 0;
+};
+
+// Playfield pixels start at this screen position.
+constexpr float PlayfieldScreenX = 20;
+constexpr float PlayfieldScreenY = 20;

@@ -1,0 +1,6 @@
+#pragma once
+#include "playfield/field_object.h"
+
+class Paddle : public FieldObject {
+ public:
+};

@@ -1,0 +1,3 @@
+#include "playfield/play_values.h"
+
+PlayValues play;

@@ -1,0 +1,3 @@
+#include "playfield/pools.h"
+
+Pools pools;

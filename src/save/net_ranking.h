@@ -1,0 +1,10 @@
+#pragma once
+
+// Exchanges the local rankings with the ranking server.
+class NetRanking {
+ public:
+  virtual ~NetRanking() = default;
+  virtual void Exchange();
+};
+
+extern NetRanking netRanking;

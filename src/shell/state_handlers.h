@@ -1,0 +1,13 @@
+#pragma once
+
+// The handler of each game state; each runs at most once per main-loop pass.
+void LoadAssets();
+void TitleScreen();
+void StartNewGame();
+void SetUpStage();
+void PrepareServe();
+void PlayFrame();
+void NextStageStep();
+void EndingScreen();
+void RecordGameOver();
+void NameEntryScreen();

@@ -1,0 +1,38 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+#include "platform/lifecycle.h"
+
+// Puts every game value back to its start so no test leaks into the next.
+void ResetWorld();
+
+// Runs each test in a fresh empty working directory, removed afterwards.
+class ScopedWorkDir {
+ public:
+  ScopedWorkDir();
+  ~ScopedWorkDir();
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::string previous_;
+};
+
+// A test on the headless backend with a fresh world.
+class HeadlessTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  ScopedWorkDir workDir;
+};
+
+// PNG bytes of a small picture: RGBA (4 bytes a pixel) or RGB (3 bytes).
+std::vector<uint8_t> EncodePng(int width, int height, const std::vector<uint8_t>& pixels, bool withAlpha);
+// Registers a picture as the embedded "test/<name>" and returns its opening name.
+std::string RegisterTestPng(const std::string& name, int width, int height, const std::vector<uint8_t>& pixels,
+                            bool withAlpha);
