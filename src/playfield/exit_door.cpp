@@ -1,0 +1,3 @@
+#include "playfield/exit_door.h"
+
+void ExitDoor::Slide(int) {}
