@@ -1,0 +1,2 @@
+def girl_outputs(mirror_cells):
+    return []
