@@ -1,0 +1,222 @@
+// The SDL backend's drawing, checked pixel by pixel on the software renderer.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/display.h"
+#include "platform/drawing.h"
+#include "platform/image.h"
+#include "platform/lifecycle.h"
+#include "platform/sdl_backend.h"
+#include "test_support.h"
+
+using namespace platform;
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+std::vector<uint8_t> Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  std::vector<uint8_t> p;
+  for (int i = 0; i < w * h; ++i) p.insert(p.end(), {r, g, b, a});
+  return p;
+}
+
+class SdlDrawingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    StartPlatform(Backend::Sdl);
+    ASSERT_EQ(OpenDisplay(1024, 768, 32, 60, 0), 1);
+    ResetDrawState();
+    SetBlendMode(SolidBlend);
+    SetDrawColor(0, 0, 0);
+    FillRectangle(0, 0, 1024, 768);
+    SetDrawColor(255, 255, 255);
+    SetBlendMode(AlphaBlend);
+  }
+  void TearDown() override { StopPlatform(); }
+
+  Rgb At(int x, int y) {
+    pixels = sdl::ReadFramePixels();
+    size_t i = (static_cast<size_t>(y) * 1024 + x) * 4;
+    return {pixels[i], pixels[i + 1], pixels[i + 2]};
+  }
+  void ExpectAt(int x, int y, Rgb want, int tolerance = 3) {
+    Rgb got = At(x, y);
+    EXPECT_NEAR(got.r, want.r, tolerance) << "at " << x << "," << y;
+    EXPECT_NEAR(got.g, want.g, tolerance) << "at " << x << "," << y;
+    EXPECT_NEAR(got.b, want.b, tolerance) << "at " << x << "," << y;
+  }
+  std::vector<uint8_t> pixels;
+};
+
+const Rgb Black{0, 0, 0}, Red{255, 0, 0}, Green{0, 255, 0}, Blue{0, 0, 255}, White{255, 255, 255};
+
+}  // namespace
+
+TEST_F(SdlDrawingTest, ThePivotLandsOnTheDrawnPoint) {
+  Image corner = LoadImageFile(RegisterTestPng("pivot.png", 4, 2, Solid(4, 2, 255, 0, 0, 255), true), 0);
+  ASSERT_TRUE(corner);
+  EXPECT_EQ(corner->pivotX, 0);
+  SetAutoCenterPivot(1);
+  Image centred = LoadImageFile("incbin::test/pivot.png", 0);
+  EXPECT_EQ(centred->pivotX, 2);
+  EXPECT_EQ(centred->pivotY, 1);
+  DrawImageFrame(corner, 100, 100, 0);
+  DrawImageFrame(centred, 200, 100, 0);
+  ExpectAt(100, 100, Red);
+  ExpectAt(103, 101, Red);
+  ExpectAt(104, 100, Black);
+  ExpectAt(99, 100, Black);
+  ExpectAt(198, 99, Red);
+  ExpectAt(201, 100, Red);
+  ExpectAt(197, 99, Black);
+  ExpectAt(202, 100, Black);
+  ExpectAt(200, 98, Black);
+}
+
+TEST_F(SdlDrawingTest, RotationIsClockwiseAndScaleComesFirst) {
+  Image bar = LoadImageFile(RegisterTestPng("bar.png", 10, 2, Solid(10, 2, 255, 255, 255, 255), true), 0);
+  SetImagePivot(bar, 0, 1);
+  SetDrawRotationScale(90, 2, 1);
+  DrawImageFrame(bar, 200, 200, 0);
+  // A bar pointing right turns to point down; its doubled length stays along it.
+  ExpectAt(200, 205, White, 40);
+  ExpectAt(200, 217, White, 40);
+  ExpectAt(200, 195, Black, 40);
+  ExpectAt(210, 200, Black, 40);
+  ExpectAt(200, 223, Black, 40);
+}
+
+TEST_F(SdlDrawingTest, ANegativeScaleMirrorsAboutThePivot) {
+  std::vector<uint8_t> p = Solid(4, 2, 0, 255, 0, 255);
+  for (int row = 0; row < 2; ++row) {
+    p[row * 16 + 0] = 255;
+    p[row * 16 + 1] = 0;
+  }
+  Image image = LoadImageFile(RegisterTestPng("mirror.png", 4, 2, p, true), 0);
+  SetDrawScale(-1, 1);
+  DrawImageFrame(image, 300, 300, 0);
+  ExpectAt(299, 300, Red);
+  ExpectAt(296, 300, Green);
+  ExpectAt(300, 300, Black);
+  ExpectAt(295, 300, Black);
+  SetDrawScale(1, -1);
+  DrawImageFrame(image, 400, 300, 0);
+  ExpectAt(400, 299, Red);
+  ExpectAt(400, 298, Red);
+  ExpectAt(400, 300, Black);
+}
+
+TEST_F(SdlDrawingTest, ColourAndAlphaMultiplyTheImage) {
+  Image white = LoadImageFile(RegisterTestPng("white.png", 8, 8, Solid(8, 8, 255, 255, 255, 255), true), 0);
+  SetDrawColor(255, 128, 0);
+  SetDrawAlpha(0.5f);
+  DrawImageFrame(white, 100, 100, 0);
+  ExpectAt(104, 104, {128, 64, 0});
+  Image half = LoadImageFile(RegisterTestPng("half.png", 8, 8, Solid(8, 8, 255, 255, 255, 128), true), 0);
+  SetDrawColor(255, 255, 255);
+  SetDrawAlpha(1);
+  DrawImageFrame(half, 200, 100, 0);
+  ExpectAt(204, 104, {128, 128, 128});
+}
+
+TEST_F(SdlDrawingTest, SolidBlendIsAnOpaqueCopy) {
+  Image faint = LoadImageFile(RegisterTestPng("faint.png", 8, 8, Solid(8, 8, 255, 0, 0, 60), true), 0);
+  SetBlendMode(SolidBlend);
+  SetDrawColor(0, 0, 255);
+  FillRectangle(90, 90, 40, 40);
+  SetDrawColor(255, 255, 255);
+  SetDrawAlpha(0.3f);
+  DrawImageFrame(faint, 100, 100, 0);
+  ExpectAt(104, 104, Red);
+  ExpectAt(120, 120, Blue);
+}
+
+TEST_F(SdlDrawingTest, PureBlackIsTransparentInAPictureWithoutAlpha) {
+  std::vector<uint8_t> rgb = {0, 0, 0, 250, 250, 250, 0, 0, 0, 250, 250, 250};
+  std::string name = RegisterTestPng("keyed.png", 2, 2, rgb, false);
+  Image keyed = LoadImageFile(name, DefaultImageFlags);
+  Image plain = LoadImageFile(name, 0);
+  SetDrawColor(0, 0, 255);
+  SetBlendMode(SolidBlend);
+  FillRectangle(0, 0, 200, 200);
+  SetDrawColor(255, 255, 255);
+  for (int mode : {SolidBlend, AlphaBlend}) {
+    SetBlendMode(mode);
+    float y = mode == SolidBlend ? 10 : 20;
+    DrawImageFrame(keyed, 10, y, 0);
+    DrawImageFrame(plain, 50, y, 0);
+  }
+  ExpectAt(10, 10, Blue);
+  ExpectAt(11, 10, {250, 250, 250});
+  ExpectAt(10, 20, Blue);
+  ExpectAt(50, 10, Black);
+}
+
+TEST_F(SdlDrawingTest, NothingIsDrawnOutsideTheClipRectangle) {
+  SetClipRect(50, 50, 10, 10);
+  FillRectangle(0, 0, 100, 100);
+  ExpectAt(55, 55, White);
+  ExpectAt(50, 50, White);
+  ExpectAt(59, 59, White);
+  ExpectAt(49, 55, Black);
+  ExpectAt(60, 55, Black);
+  ExpectAt(55, 60, Black);
+}
+
+TEST_F(SdlDrawingTest, TilingFillsTheClipRectangleFromTheOffset) {
+  std::vector<uint8_t> p = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+  Image tile = LoadImageFile(RegisterTestPng("tile.png", 2, 2, p, true), 0);
+  SetBlendMode(SolidBlend);
+  SetClipRect(10, 10, 6, 6);
+  DrawImageTiled(tile, 1, 0, 0);
+  ExpectAt(11, 10, Red);
+  ExpectAt(12, 10, Green);
+  ExpectAt(10, 10, Green);
+  ExpectAt(11, 11, Blue);
+  ExpectAt(15, 15, Blue);
+  ExpectAt(16, 10, Black);
+  ExpectAt(10, 16, Black);
+  ExpectAt(9, 10, Black);
+}
+
+TEST_F(SdlDrawingTest, CellsAreNumberedRowByRow) {
+  std::vector<uint8_t> p(4 * 4 * 4, 255);
+  auto paint = [&](int cx, int cy, Rgb c) {
+    for (int y = cy * 2; y < cy * 2 + 2; ++y)
+      for (int x = cx * 2; x < cx * 2 + 2; ++x) {
+        uint8_t* q = &p[(y * 4 + x) * 4];
+        q[0] = uint8_t(c.r);
+        q[1] = uint8_t(c.g);
+        q[2] = uint8_t(c.b);
+      }
+  };
+  paint(0, 0, Red);
+  paint(1, 0, Green);
+  paint(0, 1, Blue);
+  paint(1, 1, White);
+  std::string name = RegisterTestPng("cells.png", 4, 4, p, true);
+  Image cells = LoadImageCells(name, 2, 2, 0, 4, 0);
+  ASSERT_EQ(cells->frameCount, 4);
+  for (int frame = 0; frame < 4; ++frame) DrawImageFrame(cells, 100 + 10 * frame, 100, frame);
+  DrawImageFrame(cells, 200, 100, 4);  // no such frame: nothing
+  Image fromOne = LoadImageCells(name, 2, 2, 1, 2, 0);
+  DrawImageFrame(fromOne, 300, 100, 1);
+  ExpectAt(100, 100, Red);
+  ExpectAt(111, 101, Green);
+  ExpectAt(120, 100, Blue);
+  ExpectAt(131, 101, White);
+  ExpectAt(200, 100, Black);
+  ExpectAt(300, 100, Blue);
+}
+
+TEST_F(SdlDrawingTest, TheFrameIsKeptAcrossPresents) {
+  FillRectangle(10, 10, 5, 5);
+  PresentFrame(0);
+  ExpectAt(12, 12, White);
+}
