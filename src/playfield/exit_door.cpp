@@ -1,3 +1,12 @@
 #include "playfield/exit_door.h"
 
-void ExitDoor::Slide(int) {}
+#include "playfield/play_values.h"
+
+void ExitDoor::Slide(int side) {
+  if (active <= 0) return;
+  // No outer limit: after many pops a half slides out of the field.
+  if (side == 0)
+    x = 150.0f - play.doorOpen * 5.0f;
+  else
+    x = 450.0f + play.doorOpen * 5.0f;
+}

@@ -1,10 +1,115 @@
 #include "playfield/spawners.h"
 
-// Stand-ins until the effect spawners are written.
-void SpawnPointsPopup(float, float, int) {}
-void SplitBall(const Ball&) {}
-int FindFreeFrontBubble() { return -1; }
-void SpawnStarShower(float, float) {}
-void SpawnStarBurst(float, float) {}
-void SpawnStarSplash(float, float) {}
-void SpawnSparkle(float, float) {}
+#include "platform/random.h"
+#include "playfield/play_values.h"
+#include "playfield/pools.h"
+#include "shell/shared_images.h"
+
+using platform::RandomIntBetween;
+
+namespace {
+
+constexpr int ThrownLife = 120;
+constexpr int SparkleLife = 10;
+
+void StartStar(Stars& star, int state, float vx, float vy, int frame, float x, float y, int life) {
+  star.Init(state, frame, vx, vy, 0, 0, 0, 0, 0, 0, x, y, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, life);
+  star.image = sharedImages.starsImage;
+}
+
+// One thrown star; the velocity is drawn before the frame, vy first.
+void ThrowStar(Stars& star, float x, float y, int vyLow, int vyHigh, int vxSpan, int vxShift, bool falling) {
+  int vy = RandomIntBetween(vyLow, vyHigh) / 10;
+  if (falling) vy = -vy;
+  int vx = RandomIntBetween(0, vxSpan) - vxShift;
+  int frame = RandomIntBetween(0, 3);
+  StartStar(star, StarThrown, static_cast<float>(vx), static_cast<float>(vy), frame, x, y, ThrownLife);
+}
+
+}  // namespace
+
+void SpawnPointsPopup(float x, float y, int value) {
+  for (Pointer& popup : pools.pointers) {
+    if (popup.active != 0) continue;
+    // The image is left alone: popups draw from the font and banner pictures.
+    popup.Init(PopupNew, 1, 0, 0, 0, 0, 0, 0, 0, 0, x, y, 0, 0, 1, 1, 0, 0, value, 0, 0, 0, 0);
+    return;
+  }
+}
+
+void SplitBall(const Ball& ball) {
+  for (Ball& split : pools.balls) {
+    if (split.active != 0) continue;
+    split.active = 1;
+    // Everything but the direction follows the original; anchorX and swaySpeed stay the element's own.
+    split.kind = ball.kind;
+    split.vx = ball.vx;
+    split.vy = ball.vy;
+    split.speed = ball.speed;
+    split.halfWidth = ball.halfWidth;
+    split.halfHeight = ball.halfHeight;
+    split.hitHalfWidth = ball.hitHalfWidth;
+    split.hitHalfHeight = ball.hitHalfHeight;
+    split.x = ball.x;
+    split.y = ball.y;
+    split.extraFloat = ball.extraFloat;
+    split.rotation = ball.rotation;
+    split.scaleX = ball.scaleX;
+    split.scaleY = ball.scaleY;
+    split.alpha = ball.alpha;
+    split.bounceSpeed = ball.bounceSpeed;
+    split.hitPoints = ball.hitPoints;
+    split.maxHitPoints = ball.maxHitPoints;
+    split.extraInt = ball.extraInt;
+    split.animState = ball.animState;
+    split.timer = ball.timer;
+    split.image = ball.image;
+    split.hitLatch = ball.hitLatch;
+    split.angle = static_cast<float>(RandomIntBetween(0, 359));
+    play.ballsInPlay += 1;
+    return;
+  }
+}
+
+int FindFreeFrontBubble() {
+  for (int i = 0; i < static_cast<int>(pools.frontBubbles.size()); ++i)
+    if (pools.frontBubbles[i].active == 0) return i;
+  return -1;
+}
+
+void SpawnStarShower(float x, float y) {
+  for (Stars& star : pools.stars)
+    if (star.active == 0) ThrowStar(star, x, y, 30, 100, 29, 14, true);
+}
+
+void SpawnStarBurst(float x, float y) {
+  int made = 0;
+  for (Stars& star : pools.stars) {
+    if (star.active != 0) continue;
+    // Four fast stars, three middle ones, three slow ones.
+    if (made < 4)
+      ThrowStar(star, x, y, 100, 160, 29, 14, false);
+    else if (made < 7)
+      ThrowStar(star, x, y, 80, 120, 23, 11, false);
+    else
+      ThrowStar(star, x, y, 50, 100, 15, 7, false);
+    if (++made == 10) return;
+  }
+}
+
+void SpawnStarSplash(float x, float y) {
+  int made = 0;
+  for (int i = static_cast<int>(pools.stars.size()) - 1; i >= 0; --i) {
+    if (pools.stars[i].active != 0) continue;
+    ThrowStar(pools.stars[i], x, y, 50, 100, 15, 7, false);
+    if (++made == 5) return;
+  }
+}
+
+void SpawnSparkle(float x, float y) {
+  for (int i = static_cast<int>(pools.stars.size()) - 1; i >= 0; --i) {
+    if (pools.stars[i].active != 0) continue;
+    StartStar(pools.stars[i], StarSparkle, 0, 0, RandomIntBetween(0, 3), x, y, SparkleLife);
+    return;
+  }
+}

@@ -1,0 +1,27 @@
+#include "playfield/bg_flowers.h"
+
+#include "platform/random.h"
+#include "shell/shared_images.h"
+
+void BGFlowers::Respawn() {
+  active = 1;
+  x = static_cast<float>(platform::RandomIntBetween(0, 600));
+  y = static_cast<float>(platform::RandomIntBetween(0, 650));
+  timer = platform::RandomIntBetween(50, 120);
+  image = sharedImages.stageBg2Image;
+}
+
+void BGFlowers::Update() {
+  if (active != 1) return;
+  timer -= 1;
+  rotation = static_cast<float>((timer % 120) * 3);
+  alpha = timer < 30 ? static_cast<float>(timer) / 90.0f : 0.333f;
+  scaleX = 5.0f - 0.04f * static_cast<float>(timer);
+  scaleY = scaleX;
+  // The next life is always a full one; this frame still draws the faded, full-grown flower.
+  if (timer == 0) {
+    x = static_cast<float>(platform::RandomIntBetween(0, 600));
+    y = static_cast<float>(platform::RandomIntBetween(0, 650));
+    timer = 120;
+  }
+}
