@@ -11,6 +11,7 @@
 #include "platform/embedded_files.h"
 #include "playfield/play_values.h"
 #include "playfield/pools.h"
+#include "rig/girl_rig.h"
 #include "save/ranking_tables.h"
 #include "save/save_file.h"
 #include "shell/input_state.h"
@@ -21,6 +22,7 @@ void ResetWorld() {
   shell = ShellValues{};
   play = PlayValues{};
   pools = Pools{};
+  girlRig = GirlRig{};
   rankings = RankingTables{};
   saveFile = SaveFile{};
   input = InputState{};

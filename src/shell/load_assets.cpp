@@ -3,6 +3,7 @@
 #include "platform/random.h"
 #include "playfield/play_values.h"
 #include "playfield/pools.h"
+#include "rig/girl_rig.h"
 #include "save/ranking_tables.h"
 #include "shell/shared_images.h"
 #include "shell/shell_values.h"
@@ -72,6 +73,7 @@ void CreatePooledObjects() {
 void LoadAssets() {
   platform::SeedRandom(platform::ReadMilliseconds());
   LoadSharedImages();
+  girlRig = GirlRig();
   CreatePooledObjects();
   play.score = 0;
   shell.stage = 1;

@@ -1,0 +1,4 @@
+#include "rig/girl_rig.h"
+
+void GirlRig::ComputeJoints(int) {}
+void GirlRig::Draw() {}
