@@ -1,6 +1,21 @@
 #pragma once
 #include "playfield/field_object.h"
 
+class Bubble;
+class ExitDoor;
+
+// Ball states, kept in kind.
+constexpr int BallHeld = 101;
+constexpr int BallMoving = 102;
+constexpr int BallCaught = 103;
+constexpr int BallLost = 109;
+
 class Ball : public FieldObject {
  public:
+  // Only clicked is read; the pointer's position reaches the ball through the paddle.
+  virtual void Update(int mouseX, int mouseY, int clicked);
+  virtual void CollideDoor(const ExitDoor& door);
+  virtual void CollideBubble(Bubble& bubble);
+  // Direction in which (x1, y1) lies as seen from (x2, y2), 0 up to 360, y down.
+  static float AngleBetween(float x1, float y1, float x2, float y2);
 };

@@ -1,0 +1,304 @@
+#include "playfield/ball.h"
+
+#include "platform/degree_math.h"
+#include "playfield/bubble.h"
+#include "playfield/exit_door.h"
+#include "playfield/play_values.h"
+#include "playfield/pointer.h"
+#include "playfield/pools.h"
+#include "playfield/spawners.h"
+#include "shell/sound.h"
+
+using platform::AbsReal;
+
+namespace {
+
+constexpr int GlowFrames = 30;
+constexpr int LostFrames = 30;
+constexpr float LaunchSpeed = 8;
+constexpr float LeftWallX = 5;
+constexpr float RightWallX = 595;
+constexpr float FieldBottom = 650;
+constexpr int MissFrames = 180;
+constexpr int PhaseFrames = 600;
+constexpr int LayerFadeFrames = 10;
+constexpr int MultiBallSplits = 8;
+
+bool StageCleared() { return play.playPhase == PhaseFrontCleared || play.playPhase == PhaseBackCleared; }
+
+float MirrorAngle(float angle) { return angle <= 180 ? 180 - angle : 540 - angle; }
+
+void StartClearedPhase(int phase) {
+  // The game is already lost; clearing now would hand a stage to a player with no life left.
+  if (play.playPhase == PhaseGameOver) return;
+  play.playPhase = phase;
+  play.phaseTimer = PhaseFrames;
+  // A life still pending from a ball lost before the clear is not taken.
+  play.missTimer = 0;
+}
+
+// A lost ball splits into nothing: its copies would start lost, fade out uncounted and could
+// restart the countdown of a life already taken.
+void SplitFrom(const Ball& ball, int times) {
+  if (ball.kind == BallLost) return;
+  for (int i = 0; i < times; ++i) SplitBall(ball);
+}
+
+}  // namespace
+
+void Ball::Update(int, int, int clicked) {
+  if (active <= 0) return;
+  if (kind != BallLost) {
+    timer += 1;
+    if (timer > GlowFrames) timer = 0;
+    animState = platform::TruncateToInt(AbsReal(static_cast<float>(timer - 15)) / 15 * 100);
+  }
+
+  const Paddle& paddle = pools.paddle;
+  switch (kind) {
+    case BallHeld:
+      x = paddle.x;
+      y = paddle.y + static_cast<float>(2 * halfHeight);
+      if (clicked == 1) {
+        y += static_cast<float>(halfHeight);
+        speed = LaunchSpeed;
+        angle = 90;
+        kind = BallMoving;
+      }
+      break;
+
+    case BallMoving:
+      SpawnSparkle(x, y);
+      angle = platform::RealRemainder(angle, 360);
+      x += platform::CosineDeg(angle) * speed;
+      y += platform::SineDeg(angle) * speed;
+
+      // Near-vertical paths leave a wall 5 degrees off the vertical, near-horizontal ones 10 degrees upward.
+      if (x <= LeftWallX) {
+        PlaySoundEffect(SeBound2);
+        SpawnStarSplash(x, y);
+        x = 10;
+        if (angle > 90 && angle < 270) angle = MirrorAngle(angle);
+        if (angle > 85 && angle < 95) angle = 85;
+        if (angle > 265 && angle < 275) angle = 275;
+        if (angle > 350 || angle < 10) angle = 350;
+      } else if (x >= RightWallX) {
+        PlaySoundEffect(SeBound2);
+        SpawnStarSplash(x, y);
+        x = 590;
+        if (angle < 90 || angle > 270) angle = MirrorAngle(angle);
+        if (angle > 85 && angle < 95) angle = 95;
+        if (angle > 265 && angle < 275) angle = 265;
+        if (angle > 170 && angle < 190) angle = 190;
+      }
+
+      if (y <= 0) {
+        y = 0;
+        angle = 360 - angle;
+        if (!StageCleared()) {
+          if (play.playLayer == BackLayer) {
+            SpawnStarBurst(x, y);
+            if (play.ballsInPlay > 1) {
+              play.ballsInPlay -= 1;
+              kind = BallLost;
+              timer = 0;
+            } else {
+              // The last ball stays in play and takes the field back to the front.
+              play.targetLayer = FrontLayer;
+              play.layerFadeTimer = LayerFadeFrames;
+            }
+          } else {
+            play.ballsInPlay -= 1;
+            PlaySoundEffect(SeBubblePan);
+            SpawnStarShower(x, y);
+            kind = BallLost;
+            timer = 0;
+          }
+        }
+      }
+
+      if (y > FieldBottom) {
+        PlaySoundEffect(SeBound2);
+        SpawnStarBurst(x, y);
+        y = FieldBottom;
+        angle = 360 - angle;
+        if (play.playLayer == FrontLayer) {
+          play.playLayer = BackLayer;
+          play.targetLayer = BackLayer;
+          play.layerFadeTimer = LayerFadeFrames;
+          if (currentMusic == 1) {
+            StopMusic();
+            StartMusic(2);
+            currentMusic = 2;
+            for (BGFlowers& flower : pools.bgFlowers) flower.Respawn();
+          }
+        } else if (!StageCleared()) {
+          speed += 1;
+          SpawnPointsPopup(x, y, IconSpeedUp);
+        }
+      }
+      break;
+
+    case BallCaught:
+      x = paddle.x + static_cast<float>(anchorX);
+      y = paddle.y + static_cast<float>(2 * halfHeight);
+      if (clicked == 1) kind = BallMoving;
+      break;
+
+    case BallLost:
+      timer += 1;
+      if (timer > LostFrames) {
+        active = 0;
+        y = -999;
+        // A ball that fades out after the stage was cleared costs no life.
+        if (play.ballsInPlay == 0 && !StageCleared()) {
+          play.missTimer = MissFrames;
+          if (play.lives == 1) {
+            play.playPhase = PhaseGameOver;
+            play.phaseTimer = PhaseFrames;
+          }
+        }
+      }
+      scaleX = static_cast<float>(timer) / LostFrames * 30 + 1;
+      scaleY = scaleX;
+      alpha = 1 - static_cast<float>(timer) / LostFrames;
+      break;
+  }
+}
+
+void Ball::CollideDoor(const ExitDoor& door) {
+  if (door.active <= 0) return;
+  if (!BoxesOverlap(x, y, static_cast<float>(hitHalfWidth), static_cast<float>(hitHalfHeight), door.x, door.y,
+                    static_cast<float>(door.hitHalfWidth), static_cast<float>(door.hitHalfHeight)))
+    return;
+  PlaySoundEffect(SeBubbleHit);
+  SpawnStarSplash(x, y);
+  // Only the top doors lie this high.
+  if (y <= 200)
+    y = door.y + static_cast<float>(door.halfHeight);
+  else
+    y = door.y - static_cast<float>(2 * door.halfHeight);
+  angle = 360 - angle;
+}
+
+void Ball::CollideBubble(Bubble& bubble) {
+  if (bubble.active <= 0 || bubble.hitPoints <= 0 || StageCleared()) {
+    bubble.hitLatch = 0;
+    return;
+  }
+  if (!WithinRadius(x, y, bubble.x, bubble.y, static_cast<float>(hitHalfWidth + bubble.hitHalfWidth))) {
+    bubble.hitLatch = 0;
+    return;
+  }
+  if (bubble.hitLatch != 0) return;
+
+  PlaySoundEffect(bubble.kind == Duck ? SeCwack : SeBubbleHit);
+  SpawnStarSplash(x, y);
+
+  bool front = play.playLayer == FrontLayer;
+  if (front) {
+    play.score += 10;
+    SpawnPointsPopup(x, y, 10);
+  } else {
+    play.score += play.speedHitScore;
+    SpawnPointsPopup(x, y, play.speedHitScore);
+  }
+
+  bubble.vx += bubble.x >= x ? 2 : -2;
+  // A bubble resting on the floor is kicked up.
+  if (bubble.vy > 0 && bubble.vy < 0.5f)
+    bubble.vy = -4;
+  else
+    bubble.vy += 2;
+  bubble.hitLatch = 1;
+
+  switch (bubble.kind) {
+    case Duck:
+    case RisingBubble: break;
+    case ToughBubble: bubble.hitPoints -= 1; break;
+    case GrowingBubble:
+      bubble.hitPoints -= 20;
+      if (bubble.hitPoints < 0) bubble.hitPoints = 5;
+      break;
+    default: bubble.hitPoints -= play.hitPower; break;
+  }
+
+  if (bubble.hitPoints > 0) {
+    // Measured from the direction a, the new path makes three times the old angle.
+    float a = AngleBetween(x, y, bubble.x, bubble.y);
+    angle = 3 * angle - 2 * a;
+    if (angle < 0) angle += 360;
+    if (angle >= 360) angle -= 360;
+
+    if (bubble.kind == Duck) return;
+    if (bubble.kind == ToughBubble) {
+      // A tough bubble swells as it weakens.
+      bubble.halfWidth = platform::TruncateToInt(45 * (1 + 5 * static_cast<float>(100 - bubble.hitPoints) / 100));
+    } else {
+      bubble.halfWidth = bubble.hitPoints * 45 / 100;
+    }
+    bubble.halfHeight = bubble.halfWidth;
+    bubble.hitHalfWidth = bubble.halfWidth - 6;
+    bubble.hitHalfHeight = bubble.hitHalfWidth;
+    return;
+  }
+
+  PlaySoundEffect(SeBubblePan);
+  SpawnStarBurst(x, y);
+  bubble.hitPoints = 0;
+  bubble.animState = BubblePopping;
+  bubble.timer = 0;
+  if (front) {
+    play.doorOpenTarget += 1;
+    play.bonus += 1000;
+  } else {
+    // The bonus from before this pop is cashed in.
+    int cashed = play.bonus / 100 * 10 + 100;
+    play.score += cashed;
+    SpawnPointsPopup(x, y, cashed);
+    play.bonus += 500;
+  }
+
+  switch (bubble.kind) {
+    case CatchBubble:
+      play.catchCount += 1;
+      SpawnPointsPopup(bubble.x, bubble.y, IconCatch);
+      break;
+    case SpeedUpBubble:
+      speed += 2;
+      SpawnPointsPopup(bubble.x, bubble.y, IconSpeedUp);
+      break;
+    case SlowDownBubble:
+      speed = 7;
+      SpawnPointsPopup(bubble.x, bubble.y, IconSlowDown);
+      break;
+    case SplitBubble:
+      SplitFrom(*this, 1);
+      SpawnPointsPopup(bubble.x, bubble.y, IconSplit);
+      break;
+    case MultiBallBubble: SplitFrom(*this, MultiBallSplits); break;
+  }
+
+  if (front) {
+    play.frontQuota -= 1;
+    if (play.frontQuota <= 0) StartClearedPhase(PhaseFrontCleared);
+  } else {
+    play.backQuota -= 1;
+    if (play.backQuota <= 0) StartClearedPhase(PhaseBackCleared);
+  }
+}
+
+float Ball::AngleBetween(float x1, float y1, float x2, float y2) {
+  float dx = x1 - x2;
+  float dy = y1 - y2;
+  if (dx == 0) {
+    if (dy > 0) return 90;
+    if (dy < 0) return 270;
+    return 0;
+  }
+  if (dy == 0) return dx > 0 ? 0 : 180;
+  float t = platform::ArcTanDeg(dy / dx);
+  if (dx < 0) return t + 180;
+  if (dy < 0) return t + 360;
+  return t;
+}
