@@ -4,12 +4,13 @@
 constexpr int GirlCount = 3;
 constexpr int RankingRows = 10;
 
-// The local and network top tens of each girl, and the kept settings.
+// The local and network top tens of each girl, and the kept settings. Row 0 is
+// the best; every integer starts 0 and every text empty until the save file is read.
 struct RankingTables {
   int localScores[GirlCount][RankingRows] = {};
-  std::string localNames[GirlCount][RankingRows];
+  std::string localNames[GirlCount][RankingRows];  // always 10 characters once read
   int localStages[GirlCount][RankingRows] = {};
-  int localNetRanks[GirlCount][RankingRows] = {};
+  int localNetRanks[GirlCount][RankingRows] = {};  // the server's rank of the row, 0 for none
   int netScores[GirlCount][RankingRows] = {};
   std::string netNames[GirlCount][RankingRows];
   int netStages[GirlCount][RankingRows] = {};

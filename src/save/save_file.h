@@ -3,6 +3,23 @@
 
 #include "platform/byte_buffer.h"
 
+// The layout of ".000bin": integers are 32-bit signed little-endian.
+namespace save_layout {
+constexpr int FileSize = 1500;
+constexpr int HeaderWordOffset = 0;
+constexpr int HeaderWordValue = 110;
+constexpr int LocalRankingOffset = 4;
+constexpr int LocalRowSize = 22;
+constexpr int NetRankingOffset = 664;
+constexpr int NetRowSize = 18;
+constexpr int SettingsOffset = 1204;
+constexpr int ReservedTailOffset = 1228;
+constexpr int NameLength = 10;
+// The shortest file that holds every field, and the largest we take as a save file at all.
+constexpr int MinimumFileSize = ReservedTailOffset;
+constexpr int MaximumFileSize = 64 * 1024;
+}  // namespace save_layout
+
 // Moves the settings and rankings between the shared tables and the image of
 // ".000bin", and writes that image back whole.
 class SaveFile {
@@ -22,3 +39,9 @@ class SaveFile {
 };
 
 extern SaveFile saveFile;
+
+// Writes the bytes to a fresh file beside `path` and renames it over `path`, so
+// the old file stays whole until the new one is complete. `beforeRename`, when
+// given, runs between the two steps; returning false abandons the store there,
+// leaving the temporary file as a crash would. 1 when the file was replaced.
+int StoreReplacing(const platform::ByteBuffer& bytes, const std::string& path, bool (*beforeRename)() = nullptr);
