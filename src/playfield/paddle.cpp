@@ -1,6 +1,31 @@
 #include "playfield/paddle.h"
 
+#include "platform/degree_math.h"
 #include "playfield/ball.h"
+#include "playfield/play_values.h"
+#include "shell/sound.h"
 
-void Paddle::MoveTo(int) {}
-void Paddle::CollideBall(Ball&) {}
+void Paddle::MoveTo(int newX) {
+  if (newX >= 0 && newX <= 600) x = static_cast<float>(newX);
+}
+
+void Paddle::CollideBall(Ball& ball) {
+  if (ball.active <= 0) return;
+  // The ball's drawn box, not its hit box; its state is not looked at here.
+  if (!BoxesOverlap(x, y, static_cast<float>(halfWidth), static_cast<float>(halfHeight), ball.x, ball.y,
+                    static_cast<float>(ball.halfWidth), static_cast<float>(ball.halfHeight)))
+    return;
+  // A ball that was once caught keeps its offset until the next serve, and
+  // bounces silently.
+  if (ball.kind == BallMoving && ball.anchorX == 0) PlaySoundEffect(SeBound1);
+  ball.y = y + static_cast<float>(2 * halfHeight);
+  float offset = ball.x - x;
+  ball.angle = platform::FloorReal(90.0f - offset / static_cast<float>(halfWidth / 2) * 60.0f);
+  if (ball.angle < 30) ball.angle = 30;
+  if (ball.angle > 150) ball.angle = 150;
+  if (play.catchCount > 0 && ball.kind == BallMoving) {
+    play.catchCount -= 1;
+    ball.kind = BallCaught;
+    ball.anchorX = platform::TruncateToInt(ball.x - x);
+  }
+}
