@@ -37,7 +37,7 @@ def expand(name, values, depth=0):
         for pair in m.group(2).split():
             k, v = pair.split("=", 1)
             local[k] = v.replace("_", " ")
-        return expand(m.group(1), local, depth + 1)
+        return expand(VAR.sub(lambda v: str(local[v.group(1)]), m.group(1)), local, depth + 1)
 
     text = INCLUDE.sub(include, text)
 
