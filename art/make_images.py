@@ -124,7 +124,9 @@ def font_sheet(chars, cell, px, baseline, top, bottom, outline, stroke, max_w):
         target = min(width, max_w * SS)
         strip = glyph.crop((x0, 0, x1, big[1])).resize((target, big[1]), Image.LANCZOS)
         cellimg = Image.new("RGBA", (cw * SS, ch * SS))
-        cellimg.paste(strip, ((cw * SS - target) // 2, 0), strip)
+        # the group separator sits in the 10-pixel gap at the left of its cell
+        left = 0 if c == "," else (cw * SS - target) // 2
+        cellimg.paste(strip, (left, 0), strip)
         sheet.paste(cellimg.resize((cw, ch), Image.LANCZOS), (i * cw, 0))
     return sheet
 
