@@ -17,6 +17,7 @@
 #include "shell/input_state.h"
 #include "shell/shared_images.h"
 #include "shell/shell_values.h"
+#include "shell/sound.h"
 
 void ResetWorld() {
   shell = ShellValues{};
@@ -28,6 +29,7 @@ void ResetWorld() {
   input = InputState{};
   sharedImages = SharedImages{};
   platform::ResetDrawState();
+  ResetSoundValues();
 }
 
 ScopedWorkDir::ScopedWorkDir() {

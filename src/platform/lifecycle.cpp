@@ -37,11 +37,13 @@ void StartPlatform(Backend backend) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
   }
+  detail::StartSound(backend);
 }
 
 void StopPlatform() {
   auto& s = detail::State();
   if (!s.started) return;
+  detail::StopSound();
   if (s.backend == Backend::Sdl) {
     if (s.target) SDL_DestroyTexture(s.target);
     if (s.renderer) SDL_DestroyRenderer(s.renderer);

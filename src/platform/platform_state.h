@@ -49,5 +49,8 @@ void PumpEvents();
 void ApplyClip();
 void ReleaseTexture(void* texture);
 double PreciseMilliseconds();
+// The sound output: an SDL audio device (silent without one), or the headless recorder.
+void StartSound(Backend backend);
+void StopSound();
 
 }  // namespace platform::detail

@@ -7,6 +7,7 @@
 #include "save/ranking_tables.h"
 #include "shell/shared_images.h"
 #include "shell/shell_values.h"
+#include "shell/sound.h"
 #include "shell/state_handlers.h"
 
 SharedImages sharedImages;
@@ -73,6 +74,7 @@ void CreatePooledObjects() {
 void LoadAssets() {
   platform::SeedRandom(platform::ReadMilliseconds());
   LoadSharedImages();
+  LoadEffectSounds();
   girlRig = GirlRig();
   CreatePooledObjects();
   play.score = 0;

@@ -1,0 +1,69 @@
+// Loading a music set happens in the first frame of a screen or a stage: it must
+// stay far below a frame's 16.7 ms.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/embedded_files.h"
+#include "platform/lifecycle.h"
+#include "platform/sound.h"
+#include "shell/embedded_assets.h"
+#include "shell/sound.h"
+
+namespace {
+
+// A silent PCM16 stereo WAV of the given length, for a build that carries no tunes yet.
+std::vector<uint8_t> SilentWav(int rate, int seconds) {
+  uint32_t dataBytes = static_cast<uint32_t>(rate) * 4 * static_cast<uint32_t>(seconds);
+  std::vector<uint8_t> out(44 + dataBytes, 0);
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  auto put16 = [&](size_t at, uint32_t v) {
+    out[at] = static_cast<uint8_t>(v);
+    out[at + 1] = static_cast<uint8_t>(v >> 8);
+  };
+  std::string tags = "RIFF....WAVEfmt ";
+  for (size_t i = 0; i < tags.size(); ++i) out[i] = static_cast<uint8_t>(tags[i]);
+  put32(4, 36 + dataBytes);
+  put32(16, 16);
+  put16(20, 1);
+  put16(22, 2);
+  put32(24, static_cast<uint32_t>(rate));
+  put32(28, static_cast<uint32_t>(rate) * 4);
+  put16(32, 4);
+  put16(34, 16);
+  out[36] = 'd';
+  out[37] = 'a';
+  out[38] = 't';
+  out[39] = 'a';
+  put32(40, dataBytes);
+  return out;
+}
+
+void BM_LoadMusicSet1(benchmark::State& state) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  platform::StartPlatform(platform::Backend::Sdl);
+  RegisterEmbeddedAssets();
+  static std::vector<uint8_t> bgm = SilentWav(44100, 40);
+  static std::vector<uint8_t> speeding = SilentWav(22050, 16);
+  platform::RegisterEmbeddedFile("sounds/bgm1.wav", bgm.data(), bgm.size());
+  platform::RegisterEmbeddedFile("sounds/speeding.wav", speeding.data(), speeding.size());
+  for (auto _ : state) {
+    LoadMusicSet(1);
+    benchmark::DoNotOptimize(mainMusicSound);
+    benchmark::DoNotOptimize(backMusicSound);
+  }
+  state.counters["device_rate"] = platform::sdl::AudioDeviceRate();
+  state.counters["main_seconds"] =
+      mainMusicSound ? static_cast<double>(mainMusicSound->frameCount) / mainMusicSound->rate : 0;
+  ResetSoundValues();
+  platform::StopPlatform();
+}
+BENCHMARK(BM_LoadMusicSet1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
