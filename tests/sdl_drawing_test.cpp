@@ -51,6 +51,13 @@ class SdlDrawingTest : public ::testing::Test {
     EXPECT_NEAR(got.g, want.g, tolerance) << "at " << x << "," << y;
     EXPECT_NEAR(got.b, want.b, tolerance) << "at " << x << "," << y;
   }
+  struct Probe {
+    int x, y;
+    Rgb want;
+  };
+  void ExpectAll(std::initializer_list<Probe> probes) {
+    for (const Probe& p : probes) ExpectAt(p.x, p.y, p.want);
+  }
   std::vector<uint8_t> pixels;
 };
 
@@ -68,15 +75,17 @@ TEST_F(SdlDrawingTest, ThePivotLandsOnTheDrawnPoint) {
   EXPECT_EQ(centred->pivotY, 1);
   DrawImageFrame(corner, 100, 100, 0);
   DrawImageFrame(centred, 200, 100, 0);
-  ExpectAt(100, 100, Red);
-  ExpectAt(103, 101, Red);
-  ExpectAt(104, 100, Black);
-  ExpectAt(99, 100, Black);
-  ExpectAt(198, 99, Red);
-  ExpectAt(201, 100, Red);
-  ExpectAt(197, 99, Black);
-  ExpectAt(202, 100, Black);
-  ExpectAt(200, 98, Black);
+  ExpectAll({
+      {100, 100, Red},
+      {103, 101, Red},
+      {104, 100, Black},
+      {99, 100, Black},
+      {198, 99, Red},
+      {201, 100, Red},
+      {197, 99, Black},
+      {202, 100, Black},
+      {200, 98, Black},
+  });
 }
 
 TEST_F(SdlDrawingTest, RotationIsClockwiseAndScaleComesFirst) {
@@ -101,15 +110,19 @@ TEST_F(SdlDrawingTest, ANegativeScaleMirrorsAboutThePivot) {
   Image image = LoadImageFile(RegisterTestPng("mirror.png", 4, 2, p, true), 0);
   SetDrawScale(-1, 1);
   DrawImageFrame(image, 300, 300, 0);
-  ExpectAt(299, 300, Red);
-  ExpectAt(296, 300, Green);
-  ExpectAt(300, 300, Black);
-  ExpectAt(295, 300, Black);
+  ExpectAll({
+      {299, 300, Red},
+      {296, 300, Green},
+      {300, 300, Black},
+      {295, 300, Black},
+  });
   SetDrawScale(1, -1);
   DrawImageFrame(image, 400, 300, 0);
-  ExpectAt(400, 299, Red);
-  ExpectAt(400, 298, Red);
-  ExpectAt(400, 300, Black);
+  ExpectAll({
+      {400, 299, Red},
+      {400, 298, Red},
+      {400, 300, Black},
+  });
 }
 
 TEST_F(SdlDrawingTest, ColourAndAlphaMultiplyTheImage) {
@@ -152,21 +165,25 @@ TEST_F(SdlDrawingTest, PureBlackIsTransparentInAPictureWithoutAlpha) {
     DrawImageFrame(keyed, 10, y, 0);
     DrawImageFrame(plain, 50, y, 0);
   }
-  ExpectAt(10, 10, Blue);
-  ExpectAt(11, 10, {250, 250, 250});
-  ExpectAt(10, 20, Blue);
-  ExpectAt(50, 10, Black);
+  ExpectAll({
+      {10, 10, Blue},
+      {11, 10, {250, 250, 250}},
+      {10, 20, Blue},
+      {50, 10, Black},
+  });
 }
 
 TEST_F(SdlDrawingTest, NothingIsDrawnOutsideTheClipRectangle) {
   SetClipRect(50, 50, 10, 10);
   FillRectangle(0, 0, 100, 100);
-  ExpectAt(55, 55, White);
-  ExpectAt(50, 50, White);
-  ExpectAt(59, 59, White);
-  ExpectAt(49, 55, Black);
-  ExpectAt(60, 55, Black);
-  ExpectAt(55, 60, Black);
+  ExpectAll({
+      {55, 55, White},
+      {50, 50, White},
+      {59, 59, White},
+      {49, 55, Black},
+      {60, 55, Black},
+      {55, 60, Black},
+  });
 }
 
 TEST_F(SdlDrawingTest, TilingFillsTheClipRectangleFromTheOffset) {
@@ -175,14 +192,16 @@ TEST_F(SdlDrawingTest, TilingFillsTheClipRectangleFromTheOffset) {
   SetBlendMode(SolidBlend);
   SetClipRect(10, 10, 6, 6);
   DrawImageTiled(tile, 1, 0, 0);
-  ExpectAt(11, 10, Red);
-  ExpectAt(12, 10, Green);
-  ExpectAt(10, 10, Green);
-  ExpectAt(11, 11, Blue);
-  ExpectAt(15, 15, Blue);
-  ExpectAt(16, 10, Black);
-  ExpectAt(10, 16, Black);
-  ExpectAt(9, 10, Black);
+  ExpectAll({
+      {11, 10, Red},
+      {12, 10, Green},
+      {10, 10, Green},
+      {11, 11, Blue},
+      {15, 15, Blue},
+      {16, 10, Black},
+      {10, 16, Black},
+      {9, 10, Black},
+  });
 }
 
 TEST_F(SdlDrawingTest, CellsAreNumberedRowByRow) {
@@ -207,12 +226,14 @@ TEST_F(SdlDrawingTest, CellsAreNumberedRowByRow) {
   DrawImageFrame(cells, 200, 100, 4);  // no such frame: nothing
   Image fromOne = LoadImageCells(name, 2, 2, 1, 2, 0);
   DrawImageFrame(fromOne, 300, 100, 1);
-  ExpectAt(100, 100, Red);
-  ExpectAt(111, 101, Green);
-  ExpectAt(120, 100, Blue);
-  ExpectAt(131, 101, White);
-  ExpectAt(200, 100, Black);
-  ExpectAt(300, 100, Blue);
+  ExpectAll({
+      {100, 100, Red},
+      {111, 101, Green},
+      {120, 100, Blue},
+      {131, 101, White},
+      {200, 100, Black},
+      {300, 100, Blue},
+  });
 }
 
 TEST_F(SdlDrawingTest, TheFrameIsKeptAcrossPresents) {

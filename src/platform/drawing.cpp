@@ -113,20 +113,29 @@ void ResetDrawState() {
   State().clipDirty = true;
 }
 
-void DrawImageFrame(const Image& image, float x, float y, int frame) {
-  if (!image) return;
-  int fx, fy;
-  if (!FrameRect(*image, frame, fx, fy)) return;
+// Records the draw on the headless backend, or readies the image's texture
+// for the SDL one; null when there is nothing to draw on the screen.
+static SDL_Texture* BeginImageDraw(headless::DrawKind kind, const Image& image, int frame, float x, float y, int& fx,
+                                   int& fy) {
+  if (!image || !FrameRect(*image, frame, fx, fy)) return nullptr;
   auto& s = State();
   if (s.backend == Backend::Headless) {
-    Record(headless::DrawKind::Frame, image, frame, x, y, 0, 0);
-    return;
+    Record(kind, image, frame, x, y, 0, 0);
+    return nullptr;
   }
-  if (!s.renderer) return;
+  if (!s.renderer) return nullptr;
   SDL_Texture* texture = TextureOf(*image);
-  if (!texture) return;
+  if (!texture) return nullptr;
   detail::ApplyClip();
   PrepareTexture(texture, *image);
+  return texture;
+}
+
+void DrawImageFrame(const Image& image, float x, float y, int frame) {
+  int fx, fy;
+  SDL_Texture* texture = BeginImageDraw(headless::DrawKind::Frame, image, frame, x, y, fx, fy);
+  if (!texture) return;
+  auto& s = State();
   const DrawState& d = s.draw;
   float ax = std::fabs(d.scaleX), ay = std::fabs(d.scaleY);
   // Mirroring flips the picture about the pivot, so the pivot moves to its
@@ -141,19 +150,10 @@ void DrawImageFrame(const Image& image, float x, float y, int frame) {
 }
 
 void DrawImageTiled(const Image& image, float offsetX, float offsetY, int frame) {
-  if (!image) return;
   int fx, fy;
-  if (!FrameRect(*image, frame, fx, fy)) return;
-  auto& s = State();
-  if (s.backend == Backend::Headless) {
-    Record(headless::DrawKind::Tiled, image, frame, offsetX, offsetY, 0, 0);
-    return;
-  }
-  if (!s.renderer) return;
-  SDL_Texture* texture = TextureOf(*image);
+  SDL_Texture* texture = BeginImageDraw(headless::DrawKind::Tiled, image, frame, offsetX, offsetY, fx, fy);
   if (!texture) return;
-  detail::ApplyClip();
-  PrepareTexture(texture, *image);
+  auto& s = State();
   const ClipRect& c = s.draw.clip;
   float w = static_cast<float>(image->frameWidth), h = static_cast<float>(image->frameHeight);
   float startX = c.x + std::fmod(offsetX, w);
