@@ -1,0 +1,208 @@
+// Thousands of frames of balls against a full front layer and the back swarm, checking after every
+// frame that the world stays finite, inside its walls and consistent in its counts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/degree_math.h"
+#include "platform/random.h"
+#include "playfield/ball.h"
+#include "playfield/bubble.h"
+#include "playfield/play_values.h"
+#include "playfield/pools.h"
+#include "shell/sound.h"
+#include "test_support.h"
+
+namespace {
+
+using platform::RandomIntBetween;
+
+class PlayfieldSimulationTest : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    platform::SeedRandom(20240611);
+    currentMusic = 1;
+    play.lives = 5;
+    play.hitPower = 34;
+    // High quotas keep the stage running for the whole simulation.
+    play.frontQuota = 100000;
+    play.backQuota = 100000;
+    play.playPhase = PhasePlaying;
+    pools.paddle.Init(1, 1, 0, 0, 0, 0, 40, 10, 80, 20, 200, 10, 0, 0, 1, 1, 1, 0, 10, 10, 0, 0, 0);
+    pools.exitDoors[0].Init(1, BottomDoor, 0, 0, 0, 0, 150, 15, 145, 2, 150, 640, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0);
+    pools.exitDoors[1].Init(1, BottomDoor, 0, 0, 0, 0, 150, 15, 145, 2, 450, 640, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0);
+    pools.exitDoors[2].Init(1, TopDoor, 0, 0, 0, 0, 150, 15, 145, 5, -50, 0, 0, 0, 1, -1, 1, 0, 0, 0, 0, 0, 0);
+    pools.exitDoors[3].Init(1, TopDoor, 0, 0, 0, 0, 150, 15, 145, 5, 650, 0, 0, 0, 1, -1, 1, 0, 0, 0, 0, 0, 0);
+
+    const int kinds[] = {PlainBubble, CatchBubble,  SpeedUpBubble,   SlowDownBubble, SplitBubble,   FixedBubble,
+                         Duck,        RisingBubble, MultiBallBubble, ToughBubble,    BreederBubble, GrowingBubble};
+    for (int i = 0; i < 50; ++i) {
+      Bubble& b = pools.frontBubbles[i];
+      int kind = kinds[i % 12];
+      float x = static_cast<float>(RandomIntBetween(50, 550));
+      float y = static_cast<float>(650 - RandomIntBetween(50, 400));
+      float vx = static_cast<float>((RandomIntBetween(1, 99) - 50) / 10);
+      float vy = static_cast<float>(-RandomIntBetween(1, 8));
+      if (kind == Duck) {
+        b.Init(1, kind, vx, vy, 0, 0, 30, 30, 24, 24, x, y, 0, 0, 0.7f, 0.7f, 1, 0, 100, 100, 0, 0, 0);
+      } else if (kind == RisingBubble) {
+        b.Init(1, kind, 0, 0, 0, 0, 10, 10, 8, 8, x, 700, 0, 0, 0.22f, 0.22f, 0.8f, 0, 22, 22, 0, 0, 0);
+        b.anchorX = static_cast<int>(x);
+      } else if (kind == GrowingBubble) {
+        b.Init(1, kind, vx, -10, 0, 0, 22, 22, 17, 17, x, y, 0, 0, 0.5f, 0.5f, 1, 0, 50, 50, 0, 0, 0);
+      } else {
+        b.Init(1, kind, vx, vy, 0, 0, 45, 45, 36, 36, x, y, 0, 0, 1, 1, 1, 0, 100, 100, 0, 0, 0);
+      }
+    }
+    for (Bubble& b : pools.backBubbles) {
+      float x = static_cast<float>(RandomIntBetween(50, 550));
+      float y = static_cast<float>(RandomIntBetween(50, 600));
+      b.Init(1, BackBubble, 0, 0, 0, 0, 45, 45, 36, 36, x, y, 0, 0, 1, 1, 1, 0, 100, 100, 0, 0, 0);
+    }
+    Serve();
+  }
+  void TearDown() override {
+    currentMusic = 0;
+    HeadlessTest::TearDown();
+  }
+
+  void Serve() {
+    for (Ball& ball : pools.balls) {
+      ball.Init(0, BallHeld, 0, 0, 6, 90, 10, 10, 7, 7, -1000, 0, 0, 270, 1, 1, 1, 0, 0, 0, 0, 0, 0);
+      ball.hitLatch = 0;
+    }
+    pools.balls[0].active = 1;
+    play.playLayer = FrontLayer;
+    play.targetLayer = FrontLayer;
+    play.layerFadeTimer = 0;
+    play.ballsInPlay = 1;
+    play.bonus = 0;
+    play.catchCount = 0;
+    play.missTimer = 0;
+    ++serves;
+  }
+
+  // Follows the highest ball on its way up, as a steady player would, but now and then looks away
+  // so that balls are lost and served again.
+  int PaddleTarget(int frame) {
+    if (frame % 1000 > 600) return 600 - static_cast<int>(pools.balls[0].x);
+    int target = static_cast<int>(pools.paddle.x);
+    float best = 10000;
+    for (const Ball& ball : pools.balls) {
+      if (ball.active <= 0 || ball.kind != BallMoving) continue;
+      float a = platform::RealRemainder(ball.angle + 720, 360);
+      if (a > 180 && ball.y < best) {
+        best = ball.y;
+        target = static_cast<int>(ball.x);
+      }
+    }
+    return target;
+  }
+
+  // The world's step of a running play frame, in the play frame's order.
+  void Frame(int frame) {
+    int clicked = frame % 90 == 0 ? 1 : 0;
+    int layerBefore = play.playLayer;
+    float topSpeed = 0;
+    for (const Ball& ball : pools.balls)
+      if (ball.active > 0 && ball.speed > topSpeed) topSpeed = ball.speed;
+    play.speedHitScore = std::max(static_cast<int>(platform::FloorReal((topSpeed - 7) * 10)), 10);
+
+    pools.paddle.MoveTo(PaddleTarget(frame));
+    for (Ball& ball : pools.balls) pools.paddle.CollideBall(ball);
+    auto& layerBubbles = play.playLayer == FrontLayer ? pools.frontBubbles : pools.backBubbles;
+    for (Ball& ball : pools.balls) {
+      ball.Update(0, 0, clicked);
+      for (Bubble& bubble : layerBubbles) ball.CollideBubble(bubble);
+      for (const ExitDoor& door : pools.exitDoors) ball.CollideDoor(door);
+    }
+    for (const auto* pool : {&pools.frontBubbles, &pools.backBubbles})
+      for (const Bubble& b : *pool) newPops += b.active > 0 && b.animState == BubblePopping && b.timer == 0 ? 1 : 0;
+
+    const float anchors[5][2] = {{300, 450}, {340, 250}, {260, 250}, {180, 350}, {420, 350}};
+    for (int i = 0; i < 50; ++i) pools.backBubbles[i].FollowAnchor(anchors[i / 10][0], anchors[i / 10][1]);
+    for (Bubble& b : pools.frontBubbles) {
+      b.Update();
+      b.BreedAndGrow();
+    }
+    pools.exitDoors[0].Slide(0);
+    pools.exitDoors[1].Slide(1);
+    for (auto* pool : {&pools.backBubbles, &pools.frontBubbles})
+      for (int i = 0; i < 49; ++i)
+        if ((*pool)[i].active > 0)
+          for (int j = i + 1; j < 50; ++j) (*pool)[i].BounceOffBubble((*pool)[j]);
+    if (play.playLayer == BackLayer && play.bonus > 0) play.bonus -= 10;
+    if (play.doorOpen < play.doorOpenTarget) play.doorOpen += 0.1f;
+    if (play.layerFadeTimer > 0) {
+      play.layerFadeTimer -= 1;
+      if (play.layerFadeTimer <= 0 && play.targetLayer == FrontLayer) play.playLayer = FrontLayer;
+    }
+    if (play.ballsInPlay == 0 && play.missTimer > 0) {
+      play.missTimer -= 1;
+      if (play.missTimer == 0) Serve();
+    }
+    if (play.playLayer == BackLayer && layerBefore == FrontLayer) ++backTrips;
+  }
+
+  int serves = 0;
+  int newPops = 0;
+  int backTrips = 0;
+};
+
+bool Finite(const FieldObject& o) {
+  for (float v : {o.vx, o.vy, o.speed, o.angle, o.x, o.y, o.rotation, o.scaleX, o.scaleY, o.alpha})
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+TEST_F(PlayfieldSimulationTest, FullFrontLayerStaysFiniteInsideItsWallsAndConsistent) {
+  const int frontQuota = play.frontQuota;
+  const int backQuota = play.backQuota;
+  int scoreBefore = 0;
+  for (int frame = 0; frame < 8000; ++frame) {
+    Frame(frame);
+
+    int inPlay = 0;
+    bool fading = false;
+    for (const Ball& ball : pools.balls) {
+      if (ball.active <= 0) continue;
+      ASSERT_TRUE(Finite(ball)) << "ball at frame " << frame;
+      if (ball.kind != BallLost) ++inPlay;
+      if (ball.kind == BallLost) fading = true;
+      ASSERT_TRUE(ball.kind == BallHeld || ball.kind == BallMoving || ball.kind == BallCaught || ball.kind == BallLost);
+      if (ball.kind == BallMoving) {
+        ASSERT_GT(ball.x, 5) << frame;
+        ASSERT_LT(ball.x, 595) << frame;
+      }
+    }
+    ASSERT_EQ(play.ballsInPlay, inPlay) << "frame " << frame;
+    // With no ball left, a fading ball or the countdown of the life leads on.
+    ASSERT_TRUE(inPlay > 0 || fading || play.missTimer > 0) << "no ball and no way on at frame " << frame;
+
+    for (const Bubble& b : pools.frontBubbles) {
+      if (b.active <= 0) continue;
+      ASSERT_TRUE(Finite(b)) << "front bubble at frame " << frame;
+      ASSERT_GE(b.x, 0) << frame;
+      ASSERT_LE(b.x, 600) << frame;
+      ASSERT_LE(b.y, 650) << frame;
+      ASSERT_GE(b.hitPoints, 0);
+    }
+    for (const Bubble& b : pools.backBubbles) {
+      if (b.active <= 0) continue;
+      ASSERT_TRUE(Finite(b)) << "back bubble at frame " << frame;
+    }
+    ASSERT_EQ((frontQuota - play.frontQuota) + (backQuota - play.backQuota), newPops) << "frame " << frame;
+    ASSERT_GE(play.bonus, 0);
+    ASSERT_GE(play.score, scoreBefore);
+    scoreBefore = play.score;
+    ASSERT_EQ(play.playPhase, PhasePlaying);
+  }
+  // The run really played: bubbles were hit and popped, and the ball went to the back and returned.
+  EXPECT_GT(play.score, 0);
+  EXPECT_GT(newPops, 10);
+  EXPECT_GT(backTrips, 0);
+  EXPECT_GT(serves, 1);
+}
+
+}  // namespace
