@@ -5,6 +5,8 @@
 #include "playfield/exit_door.h"
 #include "playfield/paddle.h"
 #include "playfield/play_values.h"
+#include "shell/embedded_assets.h"
+#include "shell/sound.h"
 #include "test_support.h"
 
 namespace {
@@ -30,7 +32,17 @@ ExitDoor BottomHalf(float x) {
 
 }  // namespace
 
-class PaddleTest : public HeadlessTest {};
+class PaddleTest : public HeadlessTest {
+ protected:
+  // Plays of the paddle's bounce sound since the last call.
+  int BouncePlays() {
+    int plays = 0;
+    for (const auto& call : platform::headless::SoundCalls())
+      plays += call.kind == platform::headless::SoundCallKind::Start && call.clip == "incbin::sounds/bound1.wav";
+    platform::headless::ClearSoundCalls();
+    return plays;
+  }
+};
 
 TEST_F(PaddleTest, MoveToFollowsThePointerOnlyWithinTheField) {
   struct Case {
@@ -128,6 +140,38 @@ TEST_F(PaddleTest, CatchesTakeMovingBallsInPoolOrderWhileCatchesLast) {
   EXPECT_EQ(balls[0].kind, BallCaught);
   EXPECT_EQ(balls[0].anchorX, -7);
   EXPECT_EQ(balls[0].angle, 150);
+}
+
+TEST_F(PaddleTest, OnlyAMovingBallNeverCaughtSoundsItsBounce) {
+  RegisterEmbeddedAssets();
+  LoadEffectSounds();
+  BouncePlays();
+  Paddle p = StagePaddle();
+  Ball moving = MovingBall(200, 25);
+  p.CollideBall(moving);
+  EXPECT_EQ(BouncePlays(), 1);
+
+  Ball once = MovingBall(200, 25);
+  once.anchorX = 4;  // caught and launched earlier this serve
+  p.CollideBall(once);
+  EXPECT_EQ(once.angle, 90);
+  EXPECT_EQ(BouncePlays(), 0);
+
+  for (int state : {BallHeld, BallCaught, BallLost}) {
+    Ball b = MovingBall(200, 25, state);
+    p.CollideBall(b);
+    EXPECT_EQ(BouncePlays(), 0) << state;
+  }
+  Ball away = MovingBall(200, 31);
+  p.CollideBall(away);
+  EXPECT_EQ(BouncePlays(), 0);
+
+  // A catch sounds like a bounce.
+  play.catchCount = 1;
+  Ball caught = MovingBall(200, 25);
+  p.CollideBall(caught);
+  EXPECT_EQ(caught.kind, BallCaught);
+  EXPECT_EQ(BouncePlays(), 1);
 }
 
 class DoorTest : public HeadlessTest {};
