@@ -48,8 +48,14 @@ TEST_F(RigTest, SetupResetsThePoseAndGivesEveryImageItsPivot) {
   rig.Setup(1);
 
   EXPECT_EQ(rig.hopVelocity, 0);
-  for (const RigOffset& offset : rig.partOffsets) EXPECT_EQ(offset.x * offset.x + offset.y * offset.y, 0);
-  for (const RigJoint& joint : rig.joints) EXPECT_EQ(joint.angle * 10 + joint.stretch, 1);
+  for (const RigOffset& offset : rig.partOffsets) {
+    EXPECT_EQ(offset.x, 0);
+    EXPECT_EQ(offset.y, 0);
+  }
+  for (const RigJoint& joint : rig.joints) {
+    EXPECT_EQ(joint.angle, 0);
+    EXPECT_EQ(joint.stretch, 1);
+  }
   EXPECT_EQ(rig.joints[JointHead].x, 5);  // positions are ComputeJoints' business
   EXPECT_EQ(rig.leftHandFrame, 1);
   EXPECT_EQ(rig.rightHandFrame, 1);

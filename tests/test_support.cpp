@@ -11,6 +11,7 @@
 #include "platform/embedded_files.h"
 #include "playfield/play_values.h"
 #include "playfield/pools.h"
+#include "rig/girl_images.h"
 #include "rig/girl_rig.h"
 #include "save/ranking_tables.h"
 #include "save/save_file.h"
@@ -24,6 +25,7 @@ void ResetWorld() {
   play = PlayValues{};
   pools = Pools{};
   girlRig = GirlRig{};
+  girlPartImages = {};
   rankings = RankingTables{};
   saveFile = SaveFile{};
   input = InputState{};
