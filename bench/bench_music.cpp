@@ -67,3 +67,27 @@ void BM_LoadMusicSet1(benchmark::State& state) {
 BENCHMARK(BM_LoadMusicSet1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// One device buffer with both tunes and all six effects sounding: the time the
+// audio callback holds the mixer.
+void BM_MixDeviceBufferEightVoices(benchmark::State& state) {
+  platform::StartPlatform(platform::Backend::Headless);
+  static std::vector<uint8_t> tune = SilentWav(44100, 40);
+  static std::vector<uint8_t> effect = SilentWav(22050, 16);
+  platform::RegisterEmbeddedFile("bench/tune.wav", tune.data(), tune.size());
+  platform::RegisterEmbeddedFile("bench/effect.wav", effect.data(), effect.size());
+  platform::SoundClip tuneClip = platform::LoadSoundClip("incbin::bench/tune.wav", platform::RepeatPlayback);
+  platform::SoundClip effectClip = platform::LoadSoundClip("incbin::bench/effect.wav", platform::RepeatPlayback);
+  for (int i = 0; i < 8; ++i) {
+    platform::SoundChannel channel = platform::StartClipPaused(i < 2 ? tuneClip : effectClip);
+    platform::SetChannelGain(channel, 0.5f);
+    platform::UnpauseChannel(channel);
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(platform::headless::MixSound(1024));
+  platform::StopPlatform();
+}
+BENCHMARK(BM_MixDeviceBufferEightVoices)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

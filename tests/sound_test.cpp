@@ -384,6 +384,11 @@ TEST_F(GameSoundTest, MusicSetsLoadLoopingClipsAndAPlayingTuneOutlivesItsSlot) {
     for (const auto& call : hl::SoundCalls()) EXPECT_EQ(call.flags, platform::RepeatPlayback);
     ASSERT_TRUE(mainMusicSound && backMusicSound);
     EXPECT_TRUE(mainMusicSound->repeat && backMusicSound->repeat);
+    // Nothing copied: the samples are read where the embedded file lies.
+    const platform::EmbeddedFile* file = platform::FindEmbeddedFile(c.main);
+    EXPECT_GE(mainMusicSound->samples, file->bytes);
+    EXPECT_LE(mainMusicSound->samples + 2 * mainMusicSound->channels * mainMusicSound->frameCount,
+              file->bytes + file->size);
   }
   platform::SoundClip back = backMusicSound;
   hl::ClearSoundCalls();
@@ -414,4 +419,8 @@ TEST_F(GameSoundTest, StartUpLoadsTheSixEffectsOnceEach) {
   EXPECT_EQ(loaded, std::vector<std::string>({"incbin::sounds/bubblehit.wav", "incbin::sounds/bound1.wav",
                                               "incbin::sounds/bound2.wav", "incbin::sounds/bubblepan1.wav",
                                               "incbin::sounds/cwack.wav", "incbin::sounds/SE-Extend.wav"}));
+  for (int i = 0; i < EffectCount; ++i) {
+    ASSERT_TRUE(effectSounds[i]) << loaded[i];
+    EXPECT_FALSE(effectSounds[i]->repeat);
+  }
 }
