@@ -2,6 +2,7 @@
 
 #include "platform/degree_math.h"
 #include "playfield/bubble.h"
+#include "playfield/contact.h"
 #include "playfield/exit_door.h"
 #include "playfield/play_values.h"
 #include "playfield/pointer.h"
@@ -186,7 +187,7 @@ void Ball::CollideBubble(Bubble& bubble) {
     bubble.hitLatch = 0;
     return;
   }
-  if (!WithinRadius(x, y, bubble.x, bubble.y, static_cast<float>(hitHalfWidth + bubble.hitHalfWidth))) {
+  if (!InContact(*this, bubble, static_cast<float>(hitHalfWidth + bubble.hitHalfWidth))) {
     bubble.hitLatch = 0;
     return;
   }

@@ -4,6 +4,7 @@
 
 #include "platform/degree_math.h"
 #include "platform/random.h"
+#include "playfield/contact.h"
 #include "playfield/pools.h"
 #include "playfield/spawners.h"
 #include "shell/shared_images.h"
@@ -155,7 +156,7 @@ void Bubble::BreedAndGrow() {
 void Bubble::BounceOffBubble(Bubble& other) {
   if (other.active <= 0) return;
   if (SkipsContacts(*this) || SkipsContacts(other)) return;
-  if (!WithinRadius(x, y, other.x, other.y, static_cast<float>(hitHalfWidth + other.hitHalfWidth))) return;
+  if (!InContact(*this, other, static_cast<float>(hitHalfWidth + other.hitHalfWidth))) return;
 
   Bubble& left = x < other.x ? *this : other;
   Bubble& right = x < other.x ? other : *this;
