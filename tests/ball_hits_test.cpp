@@ -2,12 +2,15 @@
 // the deflection, the pop with its bonus, doors, items and quotas, and the cleared phases.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "platform/sound.h"
 #include "playfield/ball.h"
 #include "playfield/bubble.h"
 #include "playfield/play_values.h"
 #include "playfield/pools.h"
+#include "shell/embedded_assets.h"
 #include "shell/sound.h"
 #include "test_support.h"
 
@@ -166,6 +169,29 @@ TEST_F(BallHitsTest, HitPointAndSizeSequencesByKind) {
       EXPECT_EQ(bubble.animState, h.hitPoints == 0 ? BubblePopping : 0);
       ++step;
     }
+  }
+}
+
+TEST_F(BallHitsTest, HitsAndPopsPlayTheirEffects) {
+  RegisterEmbeddedAssets();
+  LoadEffectSounds();
+  const std::string hit = "incbin::sounds/bubblehit.wav";
+  struct Case {
+    int kind, hitPoints;
+    std::vector<std::string> expect;
+  } cases[] = {
+      {PlainBubble, 100, {hit}},
+      {Duck, 100, {"incbin::sounds/cwack.wav"}},
+      {PlainBubble, 34, {hit, "incbin::sounds/bubblepan1.wav"}},
+  };
+  for (const Case& c : cases) {
+    Bubble& bubble = PutBubble(0, c.kind, 300, 300, c.hitPoints);
+    platform::headless::ClearSoundCalls();
+    PutBall(0, 300, 260).CollideBubble(bubble);
+    std::vector<std::string> played;
+    for (const auto& call : platform::headless::SoundCalls())
+      if (call.kind == platform::headless::SoundCallKind::Start) played.push_back(call.clip);
+    EXPECT_EQ(played, c.expect) << c.kind << " " << c.hitPoints;
   }
 }
 

@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "platform/sound.h"
 #include "playfield/bubble.h"
 #include "playfield/play_values.h"
 #include "playfield/pools.h"
+#include "shell/embedded_assets.h"
 #include "shell/sound.h"
 #include "test_support.h"
 
@@ -333,6 +338,43 @@ TEST_F(BallTest, DoorsSendTheBallBackByItsHeight) {
   Ball& ball = MovingBall(200, 640, 80);
   ball.CollideDoor(bottom);
   EXPECT_EQ(ball.y, 640);
+}
+
+// The effects started since the last call, by file name.
+std::vector<std::string> EffectsPlayed() {
+  std::vector<std::string> played;
+  for (const auto& call : platform::headless::SoundCalls())
+    if (call.kind == platform::headless::SoundCallKind::Start) played.push_back(call.clip);
+  platform::headless::ClearSoundCalls();
+  return played;
+}
+
+TEST_F(BallTest, EachEdgeAndDoorPlaysItsOwnEffect) {
+  RegisterEmbeddedAssets();
+  LoadEffectSounds();
+  currentMusic = 2;  // no music change at the bottom edge
+  pools.exitDoors[0].Init(1, BottomDoor, 0, 0, 0, 0, 150, 15, 145, 2, 150, 640, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0);
+  const std::string bound2 = "incbin::sounds/bound2.wav";
+  const std::string pan = "incbin::sounds/bubblepan1.wav";
+  struct Case {
+    int layer, ballsInPlay;
+    float x, y;
+    std::vector<std::string> expect;
+  } cases[] = {
+      {FrontLayer, 1, 5, 300, {bound2}},   {FrontLayer, 1, 595, 300, {bound2}}, {FrontLayer, 1, 300, 0, {pan}},
+      {BackLayer, 2, 300, 0, {}},  // lost silently
+      {BackLayer, 1, 300, 0, {}},  // the last ball bounces silently
+      {FrontLayer, 1, 400, 651, {bound2}}, {BackLayer, 1, 400, 651, {bound2}},  {FrontLayer, 1, 300, 300, {}},
+  };
+  for (const Case& c : cases) {
+    play.playLayer = c.layer;
+    play.ballsInPlay = c.ballsInPlay;
+    EffectsPlayed();
+    MovingBall(c.x, c.y, 80).Update(0, 0, 0);
+    EXPECT_EQ(EffectsPlayed(), c.expect) << c.layer << " " << c.x << "," << c.y;
+  }
+  MovingBall(200, 631, 80).CollideDoor(pools.exitDoors[0]);
+  EXPECT_EQ(EffectsPlayed(), std::vector<std::string>{"incbin::sounds/bubblehit.wav"});
 }
 
 TEST(BallAngleTest, AngleBetweenCoversTheQuadrantsAndTheAxes) {
