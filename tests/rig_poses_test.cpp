@@ -1,13 +1,25 @@
-// Pose sequences and the pose table: which pose plays when, what each pose tells the rig, and a long soak.
+// Pose sequences and the pose table: which pose plays when, what each pose tells the rig, a long soak, and
+// strips of poses drawn through the SDL backend.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/display.h"
+#include "platform/drawing.h"
+#include "platform/embedded_files.h"
+#include "platform/image.h"
 #include "platform/random.h"
+#include "platform/sdl_backend.h"
+#include "rig/girl_images.h"
 #include "rig/girl_rig.h"
+#include "shell/embedded_assets.h"
+#include "shell/shell_values.h"
 #include "test_support.h"
 
 namespace {
@@ -458,5 +470,145 @@ TEST_F(RigPosesTest, EverySequenceSoaksWithoutALimbFlyingOff) {
     // The placements the poses ask for, a hop above and one step of a move past.
     EXPECT_GE(lowestY, -200 - 30);
     EXPECT_LE(highestY, 700 + 3);
+  }
+}
+
+// ---- Strips of poses drawn through the SDL backend ----
+// With QUOBLY_RIG_PICTURES=1 each girl's strip is also written to docs/rig/ for a look by eye.
+
+namespace {
+
+constexpr int ScreenWidth = 1024, ScreenHeight = 768;
+constexpr uint8_t Backdrop[3] = {40, 44, 70};
+
+bool IsFigure(const std::vector<uint8_t>& rgba, int width, int x, int y) {
+  const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+  return std::abs(p[0] - Backdrop[0]) + std::abs(p[1] - Backdrop[1]) + std::abs(p[2] - Backdrop[2]) > 24;
+}
+
+// Share of the figure's pixels that hang together with the pixel at (x, y), diagonals included.
+double ConnectedShare(const std::vector<uint8_t>& rgba, int width, int height, int x, int y) {
+  std::vector<uint8_t> seen(static_cast<size_t>(width) * height, 0);
+  std::vector<int> stack;
+  if (IsFigure(rgba, width, x, y)) {
+    stack.push_back(y * width + x);
+    seen[y * width + x] = 1;
+  }
+  size_t reached = 0;
+  while (!stack.empty()) {
+    int at = stack.back();
+    stack.pop_back();
+    ++reached;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        int nx = at % width + dx, ny = at / width + dy;
+        if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
+        int n = ny * width + nx;
+        if (!seen[n] && IsFigure(rgba, width, nx, ny)) {
+          seen[n] = 1;
+          stack.push_back(n);
+        }
+      }
+  }
+  size_t total = 0;
+  for (int py = 0; py < height; ++py)
+    for (int px = 0; px < width; ++px) total += IsFigure(rgba, width, px, py);
+  return total ? static_cast<double>(reached) / total : 0;
+}
+
+struct StripPose {
+  int pose;
+  int frames;  // into the entry: 30 shows set A arrived, 90 set B
+};
+
+// A few poses of each girl's own sequences, and her ending.
+const std::vector<StripPose> StripPoses[3] = {
+    {{11, 30}, {13, 30}, {16, 30}, {21, 90}, {23, 30}, {26, 30}},
+    {{12, 30}, {15, 30}, {19, 30}, {25, 90}, {14, 30}, {27, 30}},
+    {{20, 30}, {24, 30}, {22, 30}, {18, 90}, {17, 30}, {28, 30}},
+};
+
+class RigPoseStripTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    platform::StartPlatform(platform::Backend::Sdl);
+    ASSERT_EQ(platform::OpenDisplay(ScreenWidth, ScreenHeight, 32, 60, 0), 1);
+    platform::SetAutoCenterPivot(1);
+    RegisterEmbeddedAssets();
+    ResetWorld();
+    platform::SeedRandom(3);
+  }
+  void TearDown() override {
+    FreeGirlImages();
+    girlRig = GirlRig{};
+    platform::StopPlatform();
+  }
+};
+
+}  // namespace
+
+TEST_F(RigPoseStripTest, EachGirlReadsAsOneBodyInEveryPose) {
+  if (!platform::FindEmbeddedFile("images/girl1/HeadLeft.png")) GTEST_SKIP() << "no girl pictures embedded";
+  for (int girl = 0; girl < 3; ++girl) {
+    // Each cell spans the figure's width and a margin; the strip puts them side by side.
+    std::vector<std::vector<uint8_t>> cells;
+    std::vector<int> cellWidths;
+    for (const StripPose& strip : StripPoses[girl]) {
+      SCOPED_TRACE("girl " + std::to_string(girl) + " pose " + std::to_string(strip.pose));
+      shell.selectedGirl = girl;
+      LoadGirlImages(girl, 2);
+      girlRig.sequencePoses[0] = strip.pose;
+      girlRig.sequenceDurations[0] = 240;
+      girlRig.sequencePoses[1] = -1;
+      girlRig.sequenceDurations[1] = -1;
+      girlRig.sequenceIndex = -1;
+      girlRig.sequenceTimer = 0;
+      for (int frame = 0; frame < strip.frames; ++frame) girlRig.Animate();
+      // The whole figure, smaller than in play and in the same place in every cell, so that the feet show.
+      girlRig.x = 492;
+      girlRig.y = girlRig.baseY = -150;
+      girlRig.scale = 0.7f;
+      girlRig.ComputeJoints(girl);
+      platform::ResetDrawState();
+      platform::SetBlendMode(platform::SolidBlend);
+      platform::SetDrawColor(Backdrop[0], Backdrop[1], Backdrop[2]);
+      platform::FillRectangle(0, 0, ScreenWidth, ScreenHeight);
+      platform::SetDrawColor(255, 255, 255);
+      girlRig.Draw();
+      std::vector<uint8_t> rgba = platform::sdl::ReadFramePixels();
+      ASSERT_EQ(rgba.size(), static_cast<size_t>(ScreenWidth) * ScreenHeight * 4);
+      EXPECT_GT(ConnectedShare(rgba, ScreenWidth, ScreenHeight, 512, 370), 0.995);
+      int left = ScreenWidth, right = 0;
+      for (int y = 0; y < ScreenHeight; ++y)
+        for (int x = 0; x < ScreenWidth; ++x)
+          if (IsFigure(rgba, ScreenWidth, x, y)) left = std::min(left, x), right = std::max(right, x);
+      left = std::max(0, left - 24);
+      right = std::min(ScreenWidth - 1, right + 24);
+      int width = right - left + 1;
+      std::vector<uint8_t> cell(static_cast<size_t>(width) * ScreenHeight * 4);
+      for (int y = 0; y < ScreenHeight; ++y)
+        std::copy_n(&rgba[(static_cast<size_t>(y) * ScreenWidth + left) * 4], width * 4,
+                    &cell[static_cast<size_t>(y) * width * 4]);
+      cells.push_back(cell);
+      cellWidths.push_back(width);
+    }
+    const char* wanted = std::getenv("QUOBLY_RIG_PICTURES");
+    if (!wanted || std::string(wanted) != "1") continue;
+    int stripWidth = 0;
+    for (int width : cellWidths) stripWidth += width;
+    std::vector<uint8_t> strip(static_cast<size_t>(stripWidth) * ScreenHeight * 4);
+    int at = 0;
+    for (size_t i = 0; i < cells.size(); ++i) {
+      for (int y = 0; y < ScreenHeight; ++y)
+        std::copy_n(&cells[i][static_cast<size_t>(y) * cellWidths[i] * 4], cellWidths[i] * 4,
+                    &strip[(static_cast<size_t>(y) * stripWidth + at) * 4]);
+      at += cellWidths[i];
+    }
+    std::vector<uint8_t> png = EncodePng(stripWidth, ScreenHeight, strip, true);
+    std::ofstream(std::string(QUOBLY_SOURCE_DIR) + "/docs/rig/poses_girl" + std::to_string(girl) + ".png",
+                  std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   }
 }
