@@ -28,7 +28,7 @@ class SdlDrawingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 0);
     StartPlatform(Backend::Sdl);
     ASSERT_EQ(OpenDisplay(1024, 768, 32, 60, 0), 1);
     ResetDrawState();
@@ -240,4 +240,22 @@ TEST_F(SdlDrawingTest, TheFrameIsKeptAcrossPresents) {
   FillRectangle(10, 10, 5, 5);
   PresentFrame(0);
   ExpectAt(12, 12, White);
+}
+
+TEST_F(SdlDrawingTest, SmoothSamplingNeverReachesIntoANeighbouringCell) {
+  std::vector<uint8_t> p = Solid(4, 2, 255, 0, 0, 255);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 2; x < 4; ++x) {
+      p[(y * 4 + x) * 4 + 0] = 0;
+      p[(y * 4 + x) * 4 + 1] = 255;
+    }
+  Image cells = LoadImageCells(RegisterTestPng("bleed.png", 4, 2, p, true), 2, 2, 0, 2, 0);
+  SetImagePivot(cells, 0, 0);
+  SetDrawScale(8, 8);
+  DrawImageFrame(cells, 100.5f, 100.5f, 1);
+  SetDrawRotationScale(30, 8, 8);
+  DrawImageFrame(cells, 300.5f, 100.5f, 1);
+  std::vector<uint8_t> frame = sdl::ReadFramePixels();
+  for (int y = 90; y < 140; ++y)
+    for (int x = 90; x < 340; ++x) EXPECT_LT(frame[(y * 1024 + x) * 4], 8) << "red at " << x << "," << y;
 }

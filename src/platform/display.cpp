@@ -49,6 +49,7 @@ int OpenDisplay(int width, int height, int /*depth*/, int /*refreshRate*/, int /
     s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
   }
   if (!s.renderer) return 0;
+  ++s.displayGeneration;
   SDL_RenderSetLogicalSize(s.renderer, width, height);
   // Drawing goes to a texture that is kept between frames; presenting copies it
   // to the window, letterboxed.

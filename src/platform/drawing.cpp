@@ -28,14 +28,23 @@ namespace {
 
 using detail::State;
 
-SDL_Texture* TextureOf(ImageData& image) {
-  if (image.texture) return static_cast<SDL_Texture*>(image.texture);
-  SDL_Texture* texture = SDL_CreateTexture(State().renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                           image.sheetWidth, image.sheetHeight);
+SDL_Texture* TextureOf(ImageData& image, int frame, int fx, int fy) {
+  auto& s = State();
+  if (image.textureDisplay != s.displayGeneration) {
+    image.frameTextures.clear();  // they belonged to a display that is gone
+    image.textureDisplay = s.displayGeneration;
+  }
+  if (image.frameTextures.size() < static_cast<size_t>(image.frameCount))
+    image.frameTextures.resize(static_cast<size_t>(image.frameCount), nullptr);
+  void*& slot = image.frameTextures[static_cast<size_t>(frame)];
+  if (slot) return static_cast<SDL_Texture*>(slot);
+  SDL_Texture* texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                           image.frameWidth, image.frameHeight);
   if (!texture) return nullptr;
-  SDL_UpdateTexture(texture, nullptr, image.pixels.data(), image.sheetWidth * 4);
+  const uint8_t* first = image.pixels.data() + (static_cast<size_t>(fy) * image.sheetWidth + fx) * 4;
+  SDL_UpdateTexture(texture, nullptr, first, image.sheetWidth * 4);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-  image.texture = texture;
+  slot = texture;
   return texture;
 }
 
@@ -124,7 +133,7 @@ static SDL_Texture* BeginImageDraw(headless::DrawKind kind, const Image& image, 
     return nullptr;
   }
   if (!s.renderer) return nullptr;
-  SDL_Texture* texture = TextureOf(*image);
+  SDL_Texture* texture = TextureOf(*image, frame, fx, fy);
   if (!texture) return nullptr;
   detail::ApplyClip();
   PrepareTexture(texture, *image);
@@ -142,11 +151,10 @@ void DrawImageFrame(const Image& image, float x, float y, int frame) {
   // mirrored place inside the frame.
   float px = d.scaleX < 0 ? image->frameWidth - image->pivotX : image->pivotX;
   float py = d.scaleY < 0 ? image->frameHeight - image->pivotY : image->pivotY;
-  SDL_Rect source{fx, fy, image->frameWidth, image->frameHeight};
   SDL_FRect target{x - px * ax, y - py * ay, image->frameWidth * ax, image->frameHeight * ay};
   SDL_FPoint center{px * ax, py * ay};
   int flip = (d.scaleX < 0 ? SDL_FLIP_HORIZONTAL : 0) | (d.scaleY < 0 ? SDL_FLIP_VERTICAL : 0);
-  SDL_RenderCopyExF(s.renderer, texture, &source, &target, d.rotation, &center, static_cast<SDL_RendererFlip>(flip));
+  SDL_RenderCopyExF(s.renderer, texture, nullptr, &target, d.rotation, &center, static_cast<SDL_RendererFlip>(flip));
 }
 
 void DrawImageTiled(const Image& image, float offsetX, float offsetY, int frame) {
@@ -160,11 +168,10 @@ void DrawImageTiled(const Image& image, float offsetX, float offsetY, int frame)
   if (startX > c.x) startX -= w;
   float startY = c.y + std::fmod(offsetY, h);
   if (startY > c.y) startY -= h;
-  SDL_Rect source{fx, fy, image->frameWidth, image->frameHeight};
   for (float y = startY; y < c.y + c.height; y += h)
     for (float x = startX; x < c.x + c.width; x += w) {
       SDL_FRect target{x, y, w, h};
-      SDL_RenderCopyF(s.renderer, texture, &source, &target);
+      SDL_RenderCopyF(s.renderer, texture, nullptr, &target);
     }
 }
 

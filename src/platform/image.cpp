@@ -47,7 +47,9 @@ void PlaceDefaultPivot(ImageData& image) {
 }  // namespace
 
 ImageData::~ImageData() {
-  if (texture) detail::ReleaseTexture(texture);
+  if (textureDisplay == detail::State().displayGeneration)
+    for (void* texture : frameTextures)
+      if (texture) detail::ReleaseTexture(texture);
 }
 
 bool DecodePng(const uint8_t* bytes, size_t size, int flags, int& width, int& height, std::vector<uint8_t>& rgba,

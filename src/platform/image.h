@@ -19,7 +19,10 @@ struct ImageData {
   bool colorKeyed = false;       // RGB source: pure black was made transparent
   std::vector<uint8_t> pixels;   // RGBA, sheetWidth * sheetHeight * 4
   std::string name;
-  void* texture = nullptr;       // backend texture, made on first draw
+  // Backend textures, one per frame so smooth sampling never reaches into a
+  // neighbouring cell; made on first draw for the display that made them.
+  std::vector<void*> frameTextures;
+  int textureDisplay = 0;
   ~ImageData();
 };
 

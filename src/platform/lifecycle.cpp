@@ -29,7 +29,9 @@ double PreciseMilliseconds() {
 void StartPlatform(Backend backend) {
   auto& s = detail::State();
   if (s.started) StopPlatform();
+  int generation = s.displayGeneration;
   s = detail::PlatformState{};
+  s.displayGeneration = generation + 1;
   s.backend = backend;
   s.started = true;
   if (backend == Backend::Sdl) {

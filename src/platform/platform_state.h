@@ -38,6 +38,7 @@ struct PlatformState {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* target = nullptr;
   bool vsync = false;
+  int displayGeneration = 0;  // counts displays opened, so stale textures are never used
   bool clipDirty = true;
   double nextDeadline = 0;
   double lastPresent = 0;
