@@ -77,6 +77,21 @@ TEST_F(PaddleTest, BounceAngleFollowsTheHitOffsetWithinThirtyToOneFiftyDegrees) 
   }
 }
 
+TEST_F(PaddleTest, TheAngleStepIsTheWholeHalfOfTheHalfWidth) {
+  // 41 div 2 is 20, so 20 pixels of offset still reach the 30-degree clamp; a divisor of 20.5 would give 31.
+  struct Case {
+    float ballX;
+    float angle;
+  } cases[] = {{220, 30}, {180, 150}, {210, 60}, {215, 45}};
+  for (const Case& c : cases) {
+    Paddle p = StagePaddle();
+    p.halfWidth = 41;
+    Ball b = MovingBall(c.ballX, 25);
+    p.CollideBall(b);
+    EXPECT_EQ(b.angle, c.angle) << c.ballX;
+  }
+}
+
 TEST_F(PaddleTest, OnlyTheBallsDrawnBoxCounts) {
   struct Case {
     float x, y;

@@ -154,6 +154,11 @@ TEST_F(SpawnerTest, SplitBallFillsThePoolAndThenCountsNothingMore) {
   for (const Ball& b : pools.balls) EXPECT_EQ(b.active, 1);
   EXPECT_EQ(pools.balls[9].x, 77);
   EXPECT_EQ(play.ballsInPlay, 10);
+  // Only the seven splits that found a ball drew a direction.
+  int next = RandomIntBetween(0, 1 << 30);
+  Replay();
+  for (int split = 0; split < 7; ++split) RandomIntBetween(0, 359);
+  EXPECT_EQ(next, RandomIntBetween(0, 1 << 30));
 }
 
 TEST_F(SpawnerTest, FindFreeFrontBubbleReportsTheFirstFreeIndexAndChangesNothing) {

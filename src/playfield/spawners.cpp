@@ -17,11 +17,28 @@ void StartStar(Stars& star, int state, float vx, float vy, int frame, float x, f
   star.image = sharedImages.starsImage;
 }
 
-// One thrown star; the velocity is drawn before the frame, vy first.
-void ThrowStar(Stars& star, float x, float y, int vyLow, int vyHigh, int vxSpan, int vxShift, bool falling) {
-  int vy = RandomIntBetween(vyLow, vyHigh) / 10;
-  if (falling) vy = -vy;
-  int vx = RandomIntBetween(0, vxSpan) - vxShift;
+// The random ranges of a thrown star: vy = RandomIntBetween(vyLow, vyHigh) div 10, negated for a
+// falling star, and vx = RandomIntBetween(0, vxSpan) - vxShift.
+struct ThrowRange {
+  int vyLow, vyHigh;
+  bool falling;
+  int vxSpan, vxShift;
+};
+
+// clang-format off
+//                                     vyLow  vyHigh  falling  vxSpan  vxShift
+constexpr ThrowRange ShowerThrow     = {  30,    100,   true,      29,      14};
+constexpr ThrowRange BurstFastThrow  = { 100,    160,   false,     29,      14};
+constexpr ThrowRange BurstMidThrow   = {  80,    120,   false,     23,      11};
+constexpr ThrowRange BurstSlowThrow  = {  50,    100,   false,     15,       7};
+constexpr ThrowRange SplashThrow     = {  50,    100,   false,     15,       7};
+// clang-format on
+
+// One thrown star; vy is drawn first, then vx, then the frame.
+void ThrowStar(Stars& star, float x, float y, const ThrowRange& range) {
+  int vy = RandomIntBetween(range.vyLow, range.vyHigh) / 10;
+  if (range.falling) vy = -vy;
+  int vx = RandomIntBetween(0, range.vxSpan) - range.vxShift;
   int frame = RandomIntBetween(0, 3);
   StartStar(star, StarThrown, static_cast<float>(vx), static_cast<float>(vy), frame, x, y, ThrownLife);
 }
@@ -79,7 +96,7 @@ int FindFreeFrontBubble() {
 
 void SpawnStarShower(float x, float y) {
   for (Stars& star : pools.stars)
-    if (star.active == 0) ThrowStar(star, x, y, 30, 100, 29, 14, true);
+    if (star.active == 0) ThrowStar(star, x, y, ShowerThrow);
 }
 
 void SpawnStarBurst(float x, float y) {
@@ -88,11 +105,11 @@ void SpawnStarBurst(float x, float y) {
     if (star.active != 0) continue;
     // Four fast stars, three middle ones, three slow ones.
     if (made < 4)
-      ThrowStar(star, x, y, 100, 160, 29, 14, false);
+      ThrowStar(star, x, y, BurstFastThrow);
     else if (made < 7)
-      ThrowStar(star, x, y, 80, 120, 23, 11, false);
+      ThrowStar(star, x, y, BurstMidThrow);
     else
-      ThrowStar(star, x, y, 50, 100, 15, 7, false);
+      ThrowStar(star, x, y, BurstSlowThrow);
     if (++made == 10) return;
   }
 }
@@ -101,7 +118,7 @@ void SpawnStarSplash(float x, float y) {
   int made = 0;
   for (int i = static_cast<int>(pools.stars.size()) - 1; i >= 0; --i) {
     if (pools.stars[i].active != 0) continue;
-    ThrowStar(pools.stars[i], x, y, 50, 100, 15, 7, false);
+    ThrowStar(pools.stars[i], x, y, SplashThrow);
     if (++made == 5) return;
   }
 }
