@@ -346,6 +346,27 @@ TEST_F(RigPosesTest, EveryBlockPoseOpensWithItsHopLimbsMovesAndFaces) {
   }
 }
 
+// Block 5 of every 240-frame pose whose whole script is not checked above: its hop and set B.
+TEST_F(RigPosesTest, EveryBlockPoseTurnsToItsSetBInBlockFive) {
+  const std::pair<int, std::string> cases[] = {
+      {2, "60: hop 1; limbs 1 1 1 0 2 2"},     {3, "60: hop 1; limbs 5 8 2 0 2 4"},
+      {11, "60: hop 1; limbs 1 1 1 0 2 2"},    {12, "60: hop 1; limbs 3 3 1 0 4 6"},
+      {13, "60: hop 1; limbs 5 8 2 0 2 4"},    {14, "60: hop 0; limbs 11 15 0 5 3 1"},
+      {15, "60: hop 0; limbs 10 10 0 0 2 0"},  {16, "60: hop 1; limbs 14 14 1 0 8 5"},
+      {17, "60: hop 0; limbs 11 11 1 5 4 6"},  {18, "60: hop 0; limbs 15 10 0 2 10 1"},
+      {21, "60: hop 1; limbs 8 15 4 2 10 4"},  {22, "60: hop 1; limbs 15 15 1 4 4 5"},
+      {23, "60: hop 1; limbs 5 5 4 4 10 5"},   {24, "60: hop 1; limbs 18 19 3 0 4 3"},
+      {25, "60: hop 0; limbs 16 16 5 0 10 4"}, {26, "60: hop 0; limbs 13 13 2 5 1 3"},
+      {27, "60: hop 0; limbs 13 11 5 5 3 3"},  {28, "60: hop 0; limbs 13 15 5 3 10 6"},
+  };
+  for (const auto& [pose, line] : cases) {
+    SCOPED_TRACE(pose);
+    Lines script = Script(pose, 240);
+    ASSERT_EQ(script.size(), 8u);
+    EXPECT_EQ(script[2], line);
+  }
+}
+
 // The later blocks' moves and faces that the opening lines above do not show.
 TEST_F(RigPosesTest, LaterBlocksIssueTheirMovesAndFaces) {
   struct LaterCase {

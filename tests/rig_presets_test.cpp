@@ -149,6 +149,92 @@ TEST_F(RigPresetsTest, PresetsSetTargetsAndStepsFromWhereTheJointsStand) {
   }
 }
 
+// Every row of the left-side, head and body tables, as the pose table asks for them; the right side follows from
+// the mirror test below.
+TEST_F(RigPresetsTest, EveryPresetRowSetsItsTargetsAndHandCell) {
+  // clang-format off
+  const float leftArm[20][7] = {
+      //  shoulder     arm            hand      cell
+      {   0, 1,        0, 1,          0, 1,     1},  // 0
+      {  10, 1,        0, 1,          0, 1,     1},  // 1
+      { -10, 1,      -20, 1,          0, 1,     1},  // 2
+      {  40, 1,     -120, 0.3f,       0, 1,     1},  // 3
+      {   0, 1,      170, 1,          0, 1,     0},  // 4
+      {  90, 1,      170, 1,          0, 1,     0},  // 5
+      {  90, 1,        0, 1,          0, 1,     2},  // 6
+      {  90, 1,        0, 1,        -90, 1,     2},  // 7
+      {  90, 1,        0, 1,          0, 1,     0},  // 8
+      {  20, 0.6f,     0, 0.6f,       0, 1,     0},  // 9
+      {  20, 1,     -155, 1.05f,      0, 1,     3},  // 10
+      {   0, 1,      -50, 1,          0, 1,     3},  // 11
+      {  20, 1,     -185, 1,          0, 1,     0},  // 12
+      {  20, 1,     -170, 1,          0, 1,     0},  // 13
+      {  70, 1,     -150, 1.05f,    -20, 1,     3},  // 14
+      {   0, 1,     -120, 1,        -20, 1,     1},  // 15
+      { -10, 1,      -15, 1,        -20, 1,     3},  // 16
+      {  45, 1,     -150, 0.5f,       0, 1,     1},  // 17
+      {  90, 1,     -175, 1,          0, 1,     1},  // 18
+      {   0, 1,      -90, 0.5f,       0, 1,     1},  // 19
+  };
+  const float leftLeg[6][4] = {
+      // thigh       leg
+      {   0, 1,      0, 1},     // 0
+      {  10, 1,      0, 1},     // 1
+      {  15, 1.1f,   0, 1},     // 2
+      {  10, 1,      0, 0.3f},  // 3
+      {  15, 1.1f,   0, 0.5f},  // 4
+      {  -5, 1,      0, 1},     // 5
+  };
+  const float head[11][2] = {
+      {0, 1}, {-10, 0.91f}, {10, 1.1f}, {-30, 0.83f}, {30, 1.2f}, {30, 0.83f}, {-30, 1.2f}, {-10, 1}, {10, 1},
+      {-30, 1}, {30, 1},
+  };
+  const float body[7][4] = {
+      // upper body    hips
+      {   0, 1,        0, 1},      // 0
+      {  10, 1.1f,     0, 1},      // 1
+      { -10, 0.91f,    0, 1},      // 2
+      {  15, 0.91f,   10, 0.96f},  // 3
+      { -15, 1.1f,    10, 1.05f},  // 4
+      { -15, 0.91f,   10, 0.96f},  // 5
+      {  15, 1.1f,   -10, 1.05f},  // 6
+  };
+  // clang-format on
+  auto expectJoint = [](const GirlRig& r, int joint, float angle, float stretch) {
+    EXPECT_EQ(Target(r, joint), angle) << "joint " << joint;
+    EXPECT_EQ(StretchTarget(r, joint), stretch) << "joint " << joint;
+  };
+  for (int p = 0; p < 20; ++p) {
+    SCOPED_TRACE("arm " + std::to_string(p));
+    QuietRig r;
+    r.PoseLeftArm(p, 30);
+    expectJoint(r, JointLeftShoulder, leftArm[p][0], leftArm[p][1]);
+    expectJoint(r, JointLeftArm, leftArm[p][2], leftArm[p][3]);
+    expectJoint(r, JointLeftHand, leftArm[p][4], leftArm[p][5]);
+    EXPECT_EQ(r.leftHandFrame, static_cast<int>(leftArm[p][6]));
+  }
+  for (int p = 0; p < 6; ++p) {
+    SCOPED_TRACE("leg " + std::to_string(p));
+    QuietRig r;
+    r.PoseLeftLeg(p, 30);
+    expectJoint(r, JointLeftThigh, leftLeg[p][0], leftLeg[p][1]);
+    expectJoint(r, JointLeftLeg, leftLeg[p][2], leftLeg[p][3]);
+  }
+  for (int p = 0; p < 11; ++p) {
+    SCOPED_TRACE("head " + std::to_string(p));
+    QuietRig r;
+    r.PoseHead(p, 30);
+    expectJoint(r, JointHead, head[p][0], head[p][1]);
+  }
+  for (int p = 0; p < 7; ++p) {
+    SCOPED_TRACE("body " + std::to_string(p));
+    QuietRig r;
+    r.PoseBody(p, 30);
+    expectJoint(r, JointUpperBody, body[p][0], body[p][1]);
+    expectJoint(r, JointHips, body[p][2], body[p][3]);
+  }
+}
+
 TEST_F(RigPresetsTest, RightSideMirrorsLeftSide) {
   for (int preset = 0; preset < 20; ++preset) {
     SCOPED_TRACE(preset);
