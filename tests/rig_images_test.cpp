@@ -161,3 +161,18 @@ TEST_F(GirlImagesTest, LoadingTheSameSetTwiceDecodesAgainAndResetsTheRigBothTime
   EXPECT_EQ(girlPartImages[SlotArmLeft]->name, first->name);
   EXPECT_EQ(girlRig.joints[JointHead].angle, 0);
 }
+
+TEST_F(GirlImagesTest, AGirlOutsideTheThreeLoadsNothingAndLeavesTheRigAlone) {
+  LoadGirlImages(1, 2);
+  auto images = girlPartImages;
+  girlRig.x = 17;
+  girlRig.joints[JointHead].angle = 20;
+  for (int girl : {-1, 3}) {
+    LoadGirlImages(girl, 1);
+    EXPECT_EQ(girlPartImages, images);
+    EXPECT_EQ(girlRig.partImages, images);
+    EXPECT_EQ(girlRig.outfitVariant, 1);
+    EXPECT_EQ(girlRig.x, 17);
+    EXPECT_EQ(girlRig.joints[JointHead].angle, 20);
+  }
+}

@@ -124,6 +124,14 @@ TEST_F(RigMotionTest, MoveBodyStepsThePlacementAndTheGroundLineTogether) {
   EXPECT_EQ(rig.x, 0);
   EXPECT_EQ(rig.y, 200);
   EXPECT_EQ(rig.scale, 1.5f);
+
+  // Zero frames would divide by zero; the move takes one frame instead.
+  rig.MoveBody(0, 40, 210, 1);
+  EXPECT_EQ(rig.xStep, 40);
+  rig.Animate();
+  EXPECT_EQ(rig.x, 40);
+  EXPECT_EQ(rig.y, 210);
+  EXPECT_EQ(rig.scale, 1);
 }
 
 TEST_F(RigMotionTest, EyesFollowTheirModeAsTheBlinkTimerRunsDown) {
