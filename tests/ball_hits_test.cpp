@@ -360,7 +360,7 @@ TEST_F(BallHitsTest, QuotaReachingZeroClearsTheStageAndEndsAllHitsThatFrame) {
   }
 }
 
-// Balls split from a lost ball, and a ball lost just as the stage is cleared.
+// Balls split from a lost ball, and balls lost just as the stage is cleared.
 class LastBallTest : public BallHitsTest {
  protected:
   // The last ball, lost at the top edge, still touching a bubble below it.
@@ -369,38 +369,47 @@ class LastBallTest : public BallHitsTest {
     Ball& ball = PutBall(0, 300, 0, 270, 8, BallLost);
     return ball;
   }
-  void FadeOut(Ball& ball) {
-    for (int i = 0; i < 31 && ball.active > 0; ++i) ball.Update(0, 0, 0);
-    ASSERT_EQ(ball.active, 0);
+  // The balls' part of a play frame: each ball moves, then meets the front bubbles.
+  void Step() {
+    for (Ball& ball : pools.balls) {
+      ball.Update(0, 0, 0);
+      for (Bubble& bubble : pools.frontBubbles) ball.CollideBubble(bubble);
+    }
+  }
+  void FadeOut() {
+    for (int i = 0; i < 31 && ActiveBalls() > 0; ++i) Step();
+    ASSERT_EQ(ActiveBalls(), 0);
   }
 };
 
-TEST_F(LastBallTest, LostBallSplitsIntoNothingSoTheLifeIsStillTaken) {
-  for (int kind : {SplitBubble, MultiBallBubble}) {
-    Ball& ball = LostLastBall();
-    Bubble& bubble = PutBubble(0, kind, 300, 40, 34);
-    ball.CollideBubble(bubble);
-    EXPECT_EQ(bubble.hitPoints, 0) << kind;
-    EXPECT_EQ(play.ballsInPlay, 0) << kind;
-    EXPECT_EQ(ActiveBalls(), 1) << kind;
-    FadeOut(ball);
-    EXPECT_EQ(play.ballsInPlay, 0);
-    EXPECT_EQ(play.missTimer, 180) << kind;
+TEST_F(LastBallTest, LostBallSplitsIntoLostBallsThatAreNotCountedSoTheLifeIsStillTaken) {
+  struct Case {
+    int kind, othersInPlay, expectActive;
+  } cases[] = {{SplitBubble, 0, 2}, {MultiBallBubble, 0, 9}, {MultiBallBubble, 1, 10}};
+  for (const Case& c : cases) {
+    for (Ball& b : pools.balls) b.active = 0;
     play.missTimer = 0;
+    Ball& ball = LostLastBall();
+    ball.timer = 12;
+    if (c.othersInPlay > 0) {
+      PutBall(9, 100, 300, 90, 0);
+      play.ballsInPlay = 1;
+    }
+    Bubble& bubble = PutBubble(0, c.kind, 300, 40, 34);
+    ball.CollideBubble(bubble);
+    EXPECT_EQ(bubble.hitPoints, 0) << c.kind;
+    EXPECT_EQ(ActiveBalls(), c.expectActive) << c.kind;
+    EXPECT_EQ(play.ballsInPlay, c.othersInPlay) << c.kind;
+    for (int i = 1; i < 9; ++i)
+      if (pools.balls[i].active > 0) {
+        EXPECT_EQ(pools.balls[i].kind, BallLost) << i;
+        EXPECT_EQ(pools.balls[i].timer, 12) << i;
+      }
+    if (c.othersInPlay > 0) continue;
+    FadeOut();
+    EXPECT_EQ(play.ballsInPlay, 0) << c.kind;
+    EXPECT_EQ(play.missTimer, 180) << c.kind;
   }
-}
-
-TEST_F(LastBallTest, AFreedBallSplitsIntoNothingAndRestartsNoCountdown) {
-  // A freed ball waits at y -999 and still meets a bubble thrown that high.
-  Ball& ball = LostLastBall();
-  FadeOut(ball);
-  play.missTimer = 20;
-  Bubble& bubble = PutBubble(0, MultiBallBubble, 300, -980, 34);
-  ball.CollideBubble(bubble);
-  EXPECT_EQ(bubble.hitPoints, 0);
-  EXPECT_EQ(ActiveBalls(), 0);
-  EXPECT_EQ(play.ballsInPlay, 0);
-  EXPECT_EQ(play.missTimer, 20);
 }
 
 TEST_F(LastBallTest, StageClearedByTheLastLostBallCostsNoLife) {
@@ -408,11 +417,12 @@ TEST_F(LastBallTest, StageClearedByTheLastLostBallCostsNoLife) {
     play.playPhase = PhasePlaying;
     play.lives = lives;
     play.frontQuota = 1;
+    play.missTimer = 0;
     Ball& ball = LostLastBall();
     Bubble& bubble = PutBubble(0, PlainBubble, 300, 40, 34);
     ball.CollideBubble(bubble);
     ASSERT_EQ(play.playPhase, PhaseFrontCleared);
-    FadeOut(ball);
+    FadeOut();
     EXPECT_EQ(play.missTimer, 0) << lives;
     EXPECT_EQ(play.playPhase, PhaseFrontCleared) << lives;
     EXPECT_EQ(play.phaseTimer, 600) << lives;
@@ -420,33 +430,40 @@ TEST_F(LastBallTest, StageClearedByTheLastLostBallCostsNoLife) {
   }
 }
 
-TEST_F(LastBallTest, ClearingTheStageCancelsALifeStillPending) {
-  Ball& ball = LostLastBall();
-  FadeOut(ball);
-  ASSERT_EQ(play.missTimer, 180);
-  play.missTimer = 75;
-  play.frontQuota = 1;
-  Bubble& bubble = PutBubble(0, PlainBubble, 300, -980, 34);
-  ball.CollideBubble(bubble);
-  EXPECT_EQ(play.playPhase, PhaseFrontCleared);
-  EXPECT_EQ(play.missTimer, 0);
-}
+TEST_F(LastBallTest, ClearingTheStageCancelsALifeOrGameOverStillPending) {
+  // Two balls lost a few frames apart: the first one's fade ends with no ball in play, and the
+  // second, still lying at the top, then pops the last bubble.
+  for (int lives : {3, 1}) {
+    for (Bubble& b : pools.frontBubbles) b.active = 0;
+    play.playPhase = PhasePlaying;
+    play.phaseTimer = 0;
+    play.missTimer = 0;
+    play.lives = lives;
+    play.frontQuota = 1;
+    play.ballsInPlay = 2;
+    PutBall(0, 300, 4, 270, 8);
+    Step();
+    ASSERT_EQ(pools.balls[0].kind, BallLost);
+    for (int i = 0; i < 10; ++i) Step();
+    PutBall(1, 100, 4, 270, 8);
+    Step();
+    ASSERT_EQ(pools.balls[1].kind, BallLost);
+    ASSERT_EQ(play.ballsInPlay, 0);
+    while (pools.balls[0].active > 0) Step();
+    ASSERT_EQ(play.missTimer, 180);
+    ASSERT_EQ(play.playPhase, lives == 1 ? PhaseGameOver : PhasePlaying);
 
-TEST_F(LastBallTest, AGameAlreadyLostIsNotClearedAfterwards) {
-  play.lives = 1;
-  Ball& ball = LostLastBall();
-  FadeOut(ball);
-  ASSERT_EQ(play.playPhase, PhaseGameOver);
-  play.phaseTimer = 300;
-  play.missTimer = 0;
-  play.lives = 0;
-  play.frontQuota = 1;
-  Bubble& bubble = PutBubble(0, PlainBubble, 300, -980, 34);
-  ball.CollideBubble(bubble);
-  EXPECT_EQ(bubble.hitPoints, 0);
-  EXPECT_EQ(play.frontQuota, 0);
-  EXPECT_EQ(play.playPhase, PhaseGameOver);
-  EXPECT_EQ(play.phaseTimer, 300);
+    Bubble& last = PutBubble(0, PlainBubble, 100, 40, 34);
+    Step();
+    EXPECT_EQ(last.hitPoints, 0) << lives;
+    EXPECT_EQ(play.playPhase, PhaseFrontCleared) << lives;
+    EXPECT_EQ(play.phaseTimer, 600) << lives;
+    EXPECT_EQ(play.missTimer, 0) << lives;
+    FadeOut();
+    EXPECT_EQ(play.missTimer, 0) << lives;
+    EXPECT_EQ(play.playPhase, PhaseFrontCleared) << lives;
+    EXPECT_EQ(play.lives, lives);
+  }
 }
 
 }  // namespace

@@ -30,19 +30,18 @@ bool StageCleared() { return play.playPhase == PhaseFrontCleared || play.playPha
 float MirrorAngle(float angle) { return angle <= 180 ? 180 - angle : 540 - angle; }
 
 void StartClearedPhase(int phase) {
-  // The game is already lost; clearing now would hand a stage to a player with no life left.
-  if (play.playPhase == PhaseGameOver) return;
   play.playPhase = phase;
   play.phaseTimer = PhaseFrames;
   // A life still pending from a ball lost before the clear is not taken.
   play.missTimer = 0;
 }
 
-// A lost ball splits into nothing: its copies would start lost, fade out uncounted and could
-// restart the countdown of a life already taken.
+// The copies of a lost ball start lost too. They are not in play, so they are not counted:
+// otherwise the count would never fall back to 0 and the last life would never be taken.
 void SplitFrom(const Ball& ball, int times) {
-  if (ball.kind == BallLost) return;
+  int inPlay = play.ballsInPlay;
   for (int i = 0; i < times; ++i) SplitBall(ball);
+  if (ball.kind == BallLost) play.ballsInPlay = inPlay;
 }
 
 }  // namespace
