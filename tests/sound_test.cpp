@@ -1,11 +1,13 @@
 // The sound output's mixer and the game's effects and music slots.
 #include "platform/sound.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <deque>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/embedded_files.h"
@@ -254,6 +256,13 @@ TEST_F(SoundOutputTest, TheDummyDeviceOpensAndPlaysChannels) {
   platform::HaltChannel(channel);
   EXPECT_EQ(hl::VoicesInUse(), 0);
   EXPECT_TRUE(hl::SoundCalls().empty());  // only the headless backend records
+
+  // Only the device's own thread can play a clip to its end: waits for that, not for a time.
+  platform::SoundChannel once = platform::StartClipPaused(LevelClip(1000, 64));
+  platform::UnpauseChannel(once);
+  Uint32 giveUp = SDL_GetTicks() + 10000;
+  while (hl::VoicesInUse() != 0 && SDL_GetTicks() < giveUp) std::this_thread::yield();
+  EXPECT_EQ(hl::VoicesInUse(), 0) << "the audio callback never mixed the clip";
   platform::StopPlatform();
   platform::StartPlatform(platform::Backend::Headless);
 }
