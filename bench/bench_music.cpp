@@ -51,6 +51,7 @@ void BM_LoadMusicSet1(benchmark::State& state) {
   RegisterEmbeddedAssets();
   static std::vector<uint8_t> bgm = SilentWav(44100, 40);
   static std::vector<uint8_t> speeding = SilentWav(22050, 16);
+  // Stand-ins of the same lengths take effect only where the real tunes are missing.
   platform::RegisterEmbeddedFile("sounds/bgm1.wav", bgm.data(), bgm.size());
   platform::RegisterEmbeddedFile("sounds/speeding.wav", speeding.data(), speeding.size());
   for (auto _ : state) {
