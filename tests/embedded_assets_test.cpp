@@ -1,4 +1,6 @@
 // Every embedded file the game opens, checked for the form it is opened with.
+#include "shell/embedded_assets.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,7 +9,6 @@
 #include "platform/byte_stream.h"
 #include "platform/embedded_files.h"
 #include "platform/image.h"
-#include "shell/embedded_assets.h"
 #include "test_support.h"
 
 namespace {
@@ -19,6 +20,7 @@ struct PictureForm {
   int width, height, colorType, cellWidth, cellHeight;
 };
 
+// clang-format off
 const PictureForm Pictures[] = {
     {"images/title.png",        338, 233, Rgba, 338, 233},
     {"images/StageBG.png",      192,  64, Rgb,   64,  64},
@@ -118,8 +120,14 @@ const PartSize PartSizes[] = {
     {"Mune",     3,  90, 250,  90, 250},
 };
 
-uint32_t BigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-uint32_t Little32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+// clang-format on
+
+uint32_t BigEndian32(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+uint32_t Little32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 uint16_t Little16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 void ExpectPng(const std::string& path, int width, int height, int colorType) {
@@ -141,8 +149,10 @@ std::string PartOf(std::string name, bool& left) {
   name = name.substr(0, name.size() - 4);
   while (!name.empty() && name.back() >= '0' && name.back() <= '9') name.pop_back();
   left = name.size() > 4 && name.compare(name.size() - 4, 4, "Left") == 0;
-  if (left) name.resize(name.size() - 4);
-  else if (name.size() > 5 && name.compare(name.size() - 5, 5, "Right") == 0) name.resize(name.size() - 5);
+  if (left)
+    name.resize(name.size() - 4);
+  else if (name.size() > 5 && name.compare(name.size() - 5, 5, "Right") == 0)
+    name.resize(name.size() - 5);
   return name;
 }
 

@@ -1,9 +1,10 @@
 // The base playfield record: its set-up, its drawing and its two tests.
+#include "playfield/field_object.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/drawing.h"
 #include "platform/headless.h"
-#include "playfield/field_object.h"
 #include "playfield/pools.h"
 #include "test_support.h"
 
@@ -46,8 +47,8 @@ TEST_F(FieldObjectTest, InitSetsTheFirst23FieldsClearsThreeAndKeepsTheImage) {
   o.anchorX = 5;
   o.swaySpeed = 6;
   o.hitLatch = 1;
-  o.Init(1, 2, 3.5f, 4.5f, 5.5f, 6.5f, 7, 8, 9, 10, 11.5f, 12.5f, 13.5f, 14.5f, 15.5f, 16.5f, 0.5f, 18, 19, 20, 21,
-         22, 23);
+  o.Init(1, 2, 3.5f, 4.5f, 5.5f, 6.5f, 7, 8, 9, 10, 11.5f, 12.5f, 13.5f, 14.5f, 15.5f, 16.5f, 0.5f, 18, 19, 20, 21, 22,
+         23);
   EXPECT_EQ(o.active, 1);
   EXPECT_EQ(o.kind, 2);
   EXPECT_EQ(o.vx, 3.5f);

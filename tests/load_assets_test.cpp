@@ -33,6 +33,7 @@ class LoadAssetsTest : public HeadlessTest {
 TEST_F(LoadAssetsTest, LoadsEverySharedPictureWithItsFramesAndPivot) {
   LoadAssets();
   const SharedImages& s = sharedImages;
+  // clang-format off
   const Expected table[] = {
       {"ball",       &s.ballImage,       10,  40,  40, false},
       {"paddle",     &s.paddleImage,      2,  80,  20, false},
@@ -55,6 +56,7 @@ TEST_F(LoadAssetsTest, LoadsEverySharedPictureWithItsFramesAndPivot) {
       {"bubble 11",  &s.bubbleImages[9],  2,  90,  90, false},
       {"bubble 12",  &s.bubbleImages[10], 2,  90,  90, false},
   };
+  // clang-format on
   for (const Expected& e : table) {
     const platform::Image& image = *e.image;
     ASSERT_TRUE(image) << e.what;

@@ -1,4 +1,6 @@
 // The start-up order, the passes of the main loop and the mouse edge.
+#include "shell/main_loop.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/display.h"
@@ -6,7 +8,6 @@
 #include "platform/image.h"
 #include "platform/input.h"
 #include "shell/input_state.h"
-#include "shell/main_loop.h"
 #include "shell/shared_images.h"
 #include "shell/shell_values.h"
 #include "test_support.h"

@@ -15,7 +15,8 @@ ByteBuffer LoadByteBuffer(const std::string& path) {
   auto buffer = std::make_shared<ByteBufferData>();
   unsigned char chunk[65536];
   size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) buffer->bytes.insert(buffer->bytes.end(), chunk, chunk + got);
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+    buffer->bytes.insert(buffer->bytes.end(), chunk, chunk + got);
   bool failed = std::ferror(file) != 0;
   std::fclose(file);
   if (failed) return nullptr;

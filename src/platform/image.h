@@ -13,11 +13,11 @@ struct ImageData {
   int sheetWidth = 0, sheetHeight = 0;
   int frameWidth = 0, frameHeight = 0;
   int frameCount = 0;
-  int firstCell = 0;     // cell of the sheet that is frame 0
+  int firstCell = 0;  // cell of the sheet that is frame 0
   int cellsPerRow = 1;
   float pivotX = 0, pivotY = 0;
-  bool colorKeyed = false;       // RGB source: pure black was made transparent
-  std::vector<uint8_t> pixels;   // RGBA, sheetWidth * sheetHeight * 4
+  bool colorKeyed = false;      // RGB source: pure black was made transparent
+  std::vector<uint8_t> pixels;  // RGBA, sheetWidth * sheetHeight * 4
   std::string name;
   // Backend textures, one per frame so smooth sampling never reaches into a
   // neighbouring cell; made on first draw for the display that made them.
@@ -39,7 +39,7 @@ int AutoCenterPivot();
 bool FrameRect(const ImageData& image, int frame, int& x, int& y);
 
 // Decodes a PNG held in memory into RGBA; false when it is not a PNG we read.
-bool DecodePng(const uint8_t* bytes, size_t size, int flags, int& width, int& height,
-               std::vector<uint8_t>& rgba, bool& colorKeyed);
+bool DecodePng(const uint8_t* bytes, size_t size, int flags, int& width, int& height, std::vector<uint8_t>& rgba,
+               bool& colorKeyed);
 
 }  // namespace platform

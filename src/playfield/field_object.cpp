@@ -4,10 +4,9 @@
 #include "platform/drawing.h"
 
 void FieldObject::Init(int active_, int kind_, float vx_, float vy_, float speed_, float angle_, int halfWidth_,
-                       int halfHeight_, int hitHalfWidth_, int hitHalfHeight_, float x_, float y_,
-                       float extraFloat_, float rotation_, float scaleX_, float scaleY_, float alpha_,
-                       int bounceSpeed_, int hitPoints_, int maxHitPoints_, int extraInt_, int animState_,
-                       int timer_) {
+                       int halfHeight_, int hitHalfWidth_, int hitHalfHeight_, float x_, float y_, float extraFloat_,
+                       float rotation_, float scaleX_, float scaleY_, float alpha_, int bounceSpeed_, int hitPoints_,
+                       int maxHitPoints_, int extraInt_, int animState_, int timer_) {
   active = active_;
   kind = kind_;
   vx = vx_;

@@ -7,14 +7,14 @@ class FieldObject {
  public:
   virtual ~FieldObject() = default;
 
-  virtual void Init(int active, int kind, float vx, float vy, float speed, float angle, int halfWidth,
-                    int halfHeight, int hitHalfWidth, int hitHalfHeight, float x, float y, float extraFloat,
-                    float rotation, float scaleX, float scaleY, float alpha, int bounceSpeed, int hitPoints,
-                    int maxHitPoints, int extraInt, int animState, int timer);
+  virtual void Init(int active, int kind, float vx, float vy, float speed, float angle, int halfWidth, int halfHeight,
+                    int hitHalfWidth, int hitHalfHeight, float x, float y, float extraFloat, float rotation,
+                    float scaleX, float scaleY, float alpha, int bounceSpeed, int hitPoints, int maxHitPoints,
+                    int extraInt, int animState, int timer);
   virtual void Draw();
   virtual void DrawFrame(int frame);
-  static int BoxesOverlap(float x1, float y1, float halfWidth1, float halfHeight1, float x2, float y2,
-                          float halfWidth2, float halfHeight2);
+  static int BoxesOverlap(float x1, float y1, float halfWidth1, float halfHeight1, float x2, float y2, float halfWidth2,
+                          float halfHeight2);
   static int WithinRadius(float x1, float y1, float x2, float y2, float radius);
 
   int active = 0;

@@ -53,8 +53,7 @@ void LoadSharedImages() {
   s.starsImage = Cells("images/stars.png", 16, 16, 4);
 
   for (const Image* image : {&s.scoreFontImage, &s.pointsFontImage, &s.alphaFontImage, &s.decoImages[0],
-                             &s.decoImages[1], &s.decoImages[2], &s.decoImages[3], &s.enterDoorImage,
-                             &s.stageBgImage})
+                             &s.decoImages[1], &s.decoImages[2], &s.decoImages[3], &s.enterDoorImage, &s.stageBgImage})
     platform::SetImagePivot(*image, 0, 0);
 }
 
