@@ -119,6 +119,8 @@ bool PointerShown() { return State().pointerShown; }
 }  // namespace headless
 
 namespace sdl {
+void* DisplayWindow() { return State().window; }
+
 std::vector<uint8_t> ReadFramePixels() {
   auto& s = State();
   std::vector<uint8_t> pixels;

@@ -7,5 +7,7 @@ namespace platform::sdl {
 
 // RGBA of the 1024 x 768 drawing surface; empty without a display.
 std::vector<uint8_t> ReadFramePixels();
+// The game's window (an SDL_Window), null without a display.
+void* DisplayWindow();
 
 }  // namespace platform::sdl
