@@ -18,6 +18,7 @@
 #include "platform/sdl_backend.h"
 #include "rig/girl_images.h"
 #include "rig/girl_rig.h"
+#include "sdl_test_support.h"
 #include "shell/embedded_assets.h"
 #include "shell/shell_values.h"
 #include "test_support.h"
@@ -499,44 +500,6 @@ TEST_F(RigPosesTest, EverySequenceSoaksWithoutALimbFlyingOff) {
 
 namespace {
 
-constexpr int ScreenWidth = 1024, ScreenHeight = 768;
-constexpr uint8_t Backdrop[3] = {40, 44, 70};
-
-bool IsFigure(const std::vector<uint8_t>& rgba, int width, int x, int y) {
-  const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
-  return std::abs(p[0] - Backdrop[0]) + std::abs(p[1] - Backdrop[1]) + std::abs(p[2] - Backdrop[2]) > 24;
-}
-
-// Share of the figure's pixels that hang together with the pixel at (x, y), diagonals included.
-double ConnectedShare(const std::vector<uint8_t>& rgba, int width, int height, int x, int y) {
-  std::vector<uint8_t> seen(static_cast<size_t>(width) * height, 0);
-  std::vector<int> stack;
-  if (IsFigure(rgba, width, x, y)) {
-    stack.push_back(y * width + x);
-    seen[y * width + x] = 1;
-  }
-  size_t reached = 0;
-  while (!stack.empty()) {
-    int at = stack.back();
-    stack.pop_back();
-    ++reached;
-    for (int dy = -1; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx) {
-        int nx = at % width + dx, ny = at / width + dy;
-        if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
-        int n = ny * width + nx;
-        if (!seen[n] && IsFigure(rgba, width, nx, ny)) {
-          seen[n] = 1;
-          stack.push_back(n);
-        }
-      }
-  }
-  size_t total = 0;
-  for (int py = 0; py < height; ++py)
-    for (int px = 0; px < width; ++px) total += IsFigure(rgba, width, px, py);
-  return total ? static_cast<double>(reached) / total : 0;
-}
-
 struct StripPose {
   int pose;
   int frames;  // into the entry: 30 shows set A arrived, 90 set B
@@ -549,22 +512,11 @@ const std::vector<StripPose> StripPoses[3] = {
     {{20, 30}, {24, 30}, {22, 30}, {18, 90}, {17, 30}, {28, 30}},
 };
 
-class RigPoseStripTest : public ::testing::Test {
+class RigPoseStripTest : public RigPictureTest {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    platform::StartPlatform(platform::Backend::Sdl);
-    ASSERT_EQ(platform::OpenDisplay(ScreenWidth, ScreenHeight, 32, 60, 0), 1);
-    platform::SetAutoCenterPivot(1);
-    RegisterEmbeddedAssets();
-    ResetWorld();
+    RigPictureTest::SetUp();
     platform::SeedRandom(3);
-  }
-  void TearDown() override {
-    FreeGirlImages();
-    girlRig = GirlRig{};
-    platform::StopPlatform();
   }
 };
 
@@ -592,11 +544,7 @@ TEST_F(RigPoseStripTest, EachGirlReadsAsOneBodyInEveryPose) {
       girlRig.y = girlRig.baseY = -150;
       girlRig.scale = 0.7f;
       girlRig.ComputeJoints(girl);
-      platform::ResetDrawState();
-      platform::SetBlendMode(platform::SolidBlend);
-      platform::SetDrawColor(Backdrop[0], Backdrop[1], Backdrop[2]);
-      platform::FillRectangle(0, 0, ScreenWidth, ScreenHeight);
-      platform::SetDrawColor(255, 255, 255);
+      ClearToBackdrop();
       girlRig.Draw();
       std::vector<uint8_t> rgba = platform::sdl::ReadFramePixels();
       ASSERT_EQ(rgba.size(), static_cast<size_t>(ScreenWidth) * ScreenHeight * 4);
@@ -615,8 +563,6 @@ TEST_F(RigPoseStripTest, EachGirlReadsAsOneBodyInEveryPose) {
       cells.push_back(cell);
       cellWidths.push_back(width);
     }
-    const char* wanted = std::getenv("QUOBLY_RIG_PICTURES");
-    if (!wanted || std::string(wanted) != "1") continue;
     int stripWidth = 0;
     for (int width : cellWidths) stripWidth += width;
     std::vector<uint8_t> strip(static_cast<size_t>(stripWidth) * ScreenHeight * 4);
@@ -627,9 +573,6 @@ TEST_F(RigPoseStripTest, EachGirlReadsAsOneBodyInEveryPose) {
                     &strip[(static_cast<size_t>(y) * stripWidth + at) * 4]);
       at += cellWidths[i];
     }
-    std::vector<uint8_t> png = EncodePng(stripWidth, ScreenHeight, strip, true);
-    std::ofstream(std::string(QUOBLY_SOURCE_DIR) + "/docs/rig/poses_girl" + std::to_string(girl) + ".png",
-                  std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    WriteRigPicture("poses_girl" + std::to_string(girl) + ".png", stripWidth, ScreenHeight, strip);
   }
 }

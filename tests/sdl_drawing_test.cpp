@@ -8,6 +8,7 @@
 #include "platform/image.h"
 #include "platform/lifecycle.h"
 #include "platform/sdl_backend.h"
+#include "sdl_test_support.h"
 #include "test_support.h"
 
 using namespace platform;
@@ -24,13 +25,10 @@ std::vector<uint8_t> Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_
   return p;
 }
 
-class SdlDrawingTest : public ::testing::Test {
+class SdlDrawingTest : public SdlTest {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_RENDER_DRIVER", "software", 0);
-    StartPlatform(Backend::Sdl);
-    ASSERT_EQ(OpenDisplay(1024, 768, 32, 60, 0), 1);
+    SdlTest::SetUp();
     ResetDrawState();
     SetBlendMode(SolidBlend);
     SetDrawColor(0, 0, 0);
@@ -38,7 +36,6 @@ class SdlDrawingTest : public ::testing::Test {
     SetDrawColor(255, 255, 255);
     SetBlendMode(AlphaBlend);
   }
-  void TearDown() override { StopPlatform(); }
 
   Rgb At(int x, int y) {
     pixels = sdl::ReadFramePixels();

@@ -8,21 +8,14 @@
 #include "platform/input.h"
 #include "platform/lifecycle.h"
 #include "platform/sdl_backend.h"
+#include "sdl_test_support.h"
 
 using namespace platform;
 
 namespace {
 
-class SdlInputTest : public ::testing::Test {
+class SdlInputTest : public SdlTest {
  protected:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_RENDER_DRIVER", "software", 0);
-    StartPlatform(Backend::Sdl);
-    ASSERT_EQ(OpenDisplay(1024, 768, 32, 60, 0), 1);
-  }
-  void TearDown() override { StopPlatform(); }
-
   static void Key(SDL_Keycode key, bool down) {
     SDL_Event event{};
     event.type = down ? SDL_KEYDOWN : SDL_KEYUP;

@@ -1,0 +1,35 @@
+#pragma once
+// Tests that draw through the real SDL backend, and the checks on its pictures.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int ScreenWidth = 1024, ScreenHeight = 768;
+
+// The SDL backend on the dummy video driver with its display open. The
+// renderer is the software one unless the environment already names another.
+class SdlTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
+
+// The girl drawn through the software renderer over a plain backdrop, with
+// the embedded pictures and a fresh world; her pictures are freed afterwards.
+class RigPictureTest : public SdlTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  static void ClearToBackdrop();
+};
+
+constexpr uint8_t Backdrop[3] = {40, 44, 70};
+
+// A pixel that differs clearly from the backdrop.
+bool IsFigure(const std::vector<uint8_t>& rgba, int width, int x, int y);
+// Share of the figure's pixels that hang together with the pixel at (x, y), diagonals included.
+double ConnectedShare(const std::vector<uint8_t>& rgba, int width, int height, int x, int y);
+// Writes docs/rig/<name> for a look by eye, only when QUOBLY_RIG_PICTURES=1.
+void WriteRigPicture(const std::string& name, int width, int height, const std::vector<uint8_t>& rgba);
