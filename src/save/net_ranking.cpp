@@ -4,3 +4,5 @@ NetRanking netRanking;
 
 // The exchange arrives with the network work; until then it changes nothing.
 void NetRanking::Exchange() {}
+
+void BuildRankingQueries() {}

@@ -8,3 +8,6 @@ class NetRanking {
 };
 
 extern NetRanking netRanking;
+
+// Fills rankingQueries from the local tables, ready for an exchange.
+void BuildRankingQueries();
