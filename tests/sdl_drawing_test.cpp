@@ -29,6 +29,10 @@ class SdlDrawingTest : public SdlTest {
  protected:
   void SetUp() override {
     SdlTest::SetUp();
+    ClearToBlack();
+  }
+
+  static void ClearToBlack() {
     ResetDrawState();
     SetBlendMode(SolidBlend);
     SetDrawColor(0, 0, 0);
@@ -255,4 +259,72 @@ TEST_F(SdlDrawingTest, SmoothSamplingNeverReachesIntoANeighbouringCell) {
   std::vector<uint8_t> frame = sdl::ReadFramePixels();
   for (int y = 90; y < 140; ++y)
     for (int x = 90; x < 340; ++x) EXPECT_LT(frame[(y * 1024 + x) * 4], 8) << "red at " << x << "," << y;
+}
+
+TEST_F(SdlDrawingTest, HalvesThatMeetAtOnePivotLeaveNoSeam) {
+  // Widths of 11 and 7 give fractional edges at every scale below.
+  Image left = LoadImageFile(RegisterTestPng("seam_left.png", 11, 4, Solid(11, 4, 255, 0, 0, 255), true), 0);
+  Image right = LoadImageFile(RegisterTestPng("seam_right.png", 11, 4, Solid(11, 4, 0, 255, 0, 255), true), 0);
+  Image top = LoadImageFile(RegisterTestPng("seam_top.png", 4, 7, Solid(4, 7, 255, 0, 0, 255), true), 0);
+  Image bottom = LoadImageFile(RegisterTestPng("seam_bottom.png", 4, 7, Solid(4, 7, 0, 255, 0, 255), true), 0);
+  SetImagePivot(left, 11, 2);
+  SetImagePivot(right, 0, 2);
+  SetImagePivot(top, 2, 7);
+  SetImagePivot(bottom, 2, 0);
+  for (float scale : {0.7f, 1.2f, 1.5f}) {
+    SCOPED_TRACE(scale);
+    ClearToBlack();
+    SetDrawRotationScale(0, scale, scale);
+    for (const Image& half : {left, right}) DrawImageFrame(half, 320, 300, 0);
+    for (const Image& half : {top, bottom}) DrawImageFrame(half, 500, 300, 0);
+    // A quarter turn about the pivot puts the left half above it.
+    SetDrawRotation(90);
+    for (const Image& half : {left, right}) DrawImageFrame(half, 700, 300, 0);
+    ExpectAll({
+        {319, 300, Red},
+        {320, 300, Green},
+        {500, 299, Red},
+        {500, 300, Green},
+        {700, 299, Red},
+        {700, 300, Green},
+    });
+  }
+}
+
+TEST_F(SdlDrawingTest, EnlargedPicturesKeepTheirColourUpToTheEdge) {
+  constexpr Rgb Skin{250, 214, 186};
+  // A 2 x 2 patch in a transparent ring, once with alpha and once keyed on black.
+  std::vector<uint8_t> rgba = Solid(4, 4, 0, 0, 0, 0), rgb(4 * 4 * 3, 0);
+  for (int y = 1; y < 3; ++y)
+    for (int x = 1; x < 3; ++x) {
+      std::copy_n(std::initializer_list<uint8_t>{250, 214, 186, 255}.begin(), 4, &rgba[(y * 4 + x) * 4]);
+      std::copy_n(std::initializer_list<uint8_t>{250, 214, 186}.begin(), 3, &rgb[(y * 4 + x) * 3]);
+    }
+  struct Case {
+    const char* name;
+    bool withAlpha;
+    int blend;
+  };
+  for (Case c : {Case{"fringe_alpha.png", true, AlphaBlend}, Case{"fringe_keyed.png", false, AlphaBlend},
+                 Case{"fringe_keyed_solid.png", false, SolidBlend}}) {
+    SCOPED_TRACE(c.name);
+    Image patch =
+        LoadImageFile(RegisterTestPng(c.name, 4, 4, c.withAlpha ? rgba : rgb, c.withAlpha), DefaultImageFlags);
+    // Over the patch's own colour any darkening of its edge shows.
+    ResetDrawState();
+    SetBlendMode(SolidBlend);
+    SetDrawColor(Skin.r, Skin.g, Skin.b);
+    FillRectangle(0, 0, 300, 300);
+    SetDrawColor(255, 255, 255);
+    SetBlendMode(c.blend);
+    SetDrawScale(6, 6);
+    DrawImageFrame(patch, 100, 100, 0);
+    SetDrawRotationScale(30, 6, 6);
+    DrawImageFrame(patch, 200.5f, 150.25f, 0);
+    std::vector<uint8_t> frame = sdl::ReadFramePixels();
+    int darkest = 255;
+    for (int y = 90; y < 240; ++y)
+      for (int x = 90; x < 260; ++x) darkest = std::min(darkest, int(frame[(y * 1024 + x) * 4 + 1]));
+    EXPECT_GE(darkest, Skin.g - 4);
+  }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/platform_state.h"
 
@@ -28,6 +29,36 @@ namespace {
 
 using detail::State;
 
+// The frame's RGBA with each fully transparent pixel next to the picture
+// taking the colour of its visible neighbours (weighted by their alpha).
+// Smooth sampling mixes colours before alpha, so a transparent black
+// neighbour would darken every scaled edge.
+std::vector<uint8_t> FramePixels(const ImageData& image, int fx, int fy) {
+  const int w = image.frameWidth, h = image.frameHeight;
+  std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* row = image.pixels.data() + (static_cast<size_t>(fy + y) * image.sheetWidth + fx) * 4;
+    std::copy_n(row, static_cast<size_t>(w) * 4, rgba.data() + static_cast<size_t>(y) * w * 4);
+  }
+  // Done in place: a pixel already given a colour still has alpha 0, so it
+  // weighs nothing for its neighbours.
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+      if (p[3] != 0) continue;
+      int sum[3] = {0, 0, 0}, weight = 0;
+      for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, h - 1); ++ny)
+        for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, w - 1); ++nx) {
+          const uint8_t* n = &rgba[(static_cast<size_t>(ny) * w + nx) * 4];
+          for (int c = 0; c < 3; ++c) sum[c] += n[c] * n[3];
+          weight += n[3];
+        }
+      if (weight == 0) continue;
+      for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>((sum[c] + weight / 2) / weight);
+    }
+  return rgba;
+}
+
 SDL_Texture* TextureOf(ImageData& image, int frame, int fx, int fy) {
   auto& s = State();
   if (image.textureDisplay != s.displayGeneration) {
@@ -41,8 +72,8 @@ SDL_Texture* TextureOf(ImageData& image, int frame, int fx, int fy) {
   SDL_Texture* texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                            image.frameWidth, image.frameHeight);
   if (!texture) return nullptr;
-  const uint8_t* first = image.pixels.data() + (static_cast<size_t>(fy) * image.sheetWidth + fx) * 4;
-  SDL_UpdateTexture(texture, nullptr, first, image.sheetWidth * 4);
+  std::vector<uint8_t> rgba = FramePixels(image, fx, fy);
+  SDL_UpdateTexture(texture, nullptr, rgba.data(), image.frameWidth * 4);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
   slot = texture;
   return texture;
@@ -78,6 +109,14 @@ void Record(headless::DrawKind kind, const Image& image, int frame, float x, flo
     State().newFrameOnNextDraw = false;
   }
   State().draws.push_back(std::move(record));
+}
+
+// Each edge rounded to the nearest pixel on its own, so two rectangles that
+// share an edge share it on the screen too (renderers that truncate the corner
+// and the size apart leave a gap between them).
+SDL_FRect PixelEdges(float x, float y, float w, float h) {
+  float left = std::round(x), top = std::round(y);
+  return SDL_FRect{left, top, std::round(x + w) - left, std::round(y + h) - top};
 }
 
 int ClampColor(int v) { return std::clamp(v, 0, 255); }
@@ -151,8 +190,9 @@ void DrawImageFrame(const Image& image, float x, float y, int frame) {
   // mirrored place inside the frame.
   float px = d.scaleX < 0 ? image->frameWidth - image->pivotX : image->pivotX;
   float py = d.scaleY < 0 ? image->frameHeight - image->pivotY : image->pivotY;
-  SDL_FRect target{x - px * ax, y - py * ay, image->frameWidth * ax, image->frameHeight * ay};
-  SDL_FPoint center{px * ax, py * ay};
+  SDL_FRect target = PixelEdges(x - px * ax, y - py * ay, image->frameWidth * ax, image->frameHeight * ay);
+  // Turning about the drawn point itself keeps pictures that share it together.
+  SDL_FPoint center{x - target.x, y - target.y};
   int flip = (d.scaleX < 0 ? SDL_FLIP_HORIZONTAL : 0) | (d.scaleY < 0 ? SDL_FLIP_VERTICAL : 0);
   SDL_RenderCopyExF(s.renderer, texture, nullptr, &target, d.rotation, &center, static_cast<SDL_RendererFlip>(flip));
 }
@@ -170,7 +210,7 @@ void DrawImageTiled(const Image& image, float offsetX, float offsetY, int frame)
   if (startY > c.y) startY -= h;
   for (float y = startY; y < c.y + c.height; y += h)
     for (float x = startX; x < c.x + c.width; x += w) {
-      SDL_FRect target{x, y, w, h};
+      SDL_FRect target = PixelEdges(x, y, w, h);
       SDL_RenderCopyF(s.renderer, texture, nullptr, &target);
     }
 }
@@ -188,7 +228,7 @@ void FillRectangle(float x, float y, float width, float height) {
   SDL_SetRenderDrawBlendMode(s.renderer, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(s.renderer, static_cast<Uint8>(d.r), static_cast<Uint8>(d.g), static_cast<Uint8>(d.b),
                          solid ? 255 : static_cast<Uint8>(std::lround(d.alpha * 255.0f)));
-  SDL_FRect rect{x, y, width, height};
+  SDL_FRect rect = PixelEdges(x, y, width, height);
   SDL_RenderFillRectF(s.renderer, &rect);
 }
 
