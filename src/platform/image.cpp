@@ -52,22 +52,14 @@ ImageData::~ImageData() {
       if (texture) detail::ReleaseTexture(texture);
 }
 
-bool DecodePng(const uint8_t* bytes, size_t size, int flags, int& width, int& height, std::vector<uint8_t>& rgba,
-               bool& colorKeyed) {
-  if (size < 8 || png_sig_cmp(bytes, 0, 8) != 0) return false;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, IgnoreWarning);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  if (!info) {
-    png_destroy_read_struct(&png, nullptr, nullptr);
-    return false;
-  }
-  MemoryReader reader{bytes, size, 0};
-  std::vector<png_bytep> rows;
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
+namespace {
+
+// Everything that can jump back through libpng's error handler. Whatever
+// changes after the setjmp lives in the caller's objects, so nothing is left
+// indeterminate by the jump.
+bool ReadPng(png_structp png, png_infop info, MemoryReader& reader, int& width, int& height, bool& hasAlpha,
+             std::vector<uint8_t>& rgba, std::vector<png_bytep>& rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
   png_set_read_fn(png, &reader, ReadFromMemory);
   png_read_info(png, info);
   png_uint_32 w = png_get_image_width(png, info);
@@ -75,7 +67,7 @@ bool DecodePng(const uint8_t* bytes, size_t size, int flags, int& width, int& he
   int colorType = png_get_color_type(png, info);
   int bitDepth = png_get_bit_depth(png, info);
   if (w == 0 || h == 0 || w > 16384 || h > 16384) png_error(png, "size");
-  bool hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS);
+  hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS);
   if (bitDepth == 16) png_set_strip_16(png);
   if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
   if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
@@ -91,7 +83,27 @@ bool DecodePng(const uint8_t* bytes, size_t size, int flags, int& width, int& he
   for (png_uint_32 y = 0; y < h; ++y) rows[y] = rgba.data() + static_cast<size_t>(y) * w * 4;
   png_read_image(png, rows.data());
   png_read_end(png, nullptr);
+  return true;
+}
+
+}  // namespace
+
+bool DecodePng(const uint8_t* bytes, size_t size, int flags, int& width, int& height, std::vector<uint8_t>& rgba,
+               bool& colorKeyed) {
+  if (size < 8 || png_sig_cmp(bytes, 0, 8) != 0) return false;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, IgnoreWarning);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return false;
+  }
+  MemoryReader reader{bytes, size, 0};
+  std::vector<png_bytep> rows;
+  bool hasAlpha = false;
+  bool read = ReadPng(png, info, reader, width, height, hasAlpha, rgba, rows);
   png_destroy_read_struct(&png, &info, nullptr);
+  if (!read) return false;
   colorKeyed = !hasAlpha && (flags & TransparentBlackKey) != 0;
   if (colorKeyed)
     for (size_t i = 0; i < rgba.size(); i += 4)

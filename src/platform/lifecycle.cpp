@@ -13,8 +13,10 @@ namespace platform {
 namespace detail {
 
 PlatformState& State() {
-  static PlatformState state;
-  return state;
+  // Never destroyed: images held in globals still ask it about their textures
+  // as the program exits, which may be after a static state is gone.
+  static PlatformState* const state = new PlatformState;
+  return *state;
 }
 
 bool SdlActive() { return State().backend == Backend::Sdl && State().renderer != nullptr; }
