@@ -1,0 +1,119 @@
+#include "game_script.h"
+
+#include "platform/headless.h"
+#include "platform/input.h"
+#include "shell/main_loop.h"
+#include "shell/shell_values.h"
+
+namespace hl = platform::headless;
+
+namespace {
+
+bool ended = false;
+
+void ApplyInput(const PassInput& in) {
+  hl::SetInactive(in.focused ? 0 : 1);
+  if (in.mouseX || in.mouseY) {
+    int x = in.mouseX.value_or(platform::ReadMouseX());
+    int y = in.mouseY.value_or(platform::ReadMouseY());
+    hl::SetMouse(x, y);
+  }
+  hl::SetMouseButton(in.button ? 1 : 0);
+  for (int key = 0; key < 256; ++key) hl::SetKey(key, 0);
+  for (int key : in.keys) hl::SetKey(key, 1);
+}
+
+// One pass of the real loop, Escape test included; false once the loop has ended.
+bool RunOnePass(const PassInput& in) {
+  if (ended) return false;
+  ApplyInput(in);
+  if (QuitRequested()) {
+    ExitGame();
+    ended = true;
+    return false;
+  }
+  RunPass();
+  return true;
+}
+
+}  // namespace
+
+void StartScriptedGame(int64_t seed) {
+  ended = false;
+  hl::SetClock(seed);
+  StartUpGame();
+}
+
+int RunPasses(const GameScript& script) {
+  int passes = 0;
+  for (const PassInput& in : script) {
+    if (!RunOnePass(in)) break;
+    ++passes;
+  }
+  return passes;
+}
+
+int RunPasses(int passes, const std::function<PassInput(int pass)>& inputOf) {
+  int run = 0;
+  while (run < passes && RunOnePass(inputOf(run))) ++run;
+  return run;
+}
+
+int RunPassesUntil(const PassInput& input, const std::function<bool()>& done, int limit) {
+  for (int run = 0; run < limit;) {
+    if (!RunOnePass(input)) return -1;
+    ++run;
+    if (done()) return run;
+  }
+  return -1;
+}
+
+PassInput At(int x, int y) {
+  PassInput in;
+  in.mouseX = x;
+  in.mouseY = y;
+  return in;
+}
+
+PassInput Hold(int x, int y) { return At(x, y); }
+
+GameScript Hold(int x, int y, int passes) { return GameScript(static_cast<size_t>(passes), At(x, y)); }
+
+GameScript HoldButton(int x, int y, int passes) {
+  PassInput down = At(x, y);
+  down.button = true;
+  return GameScript(static_cast<size_t>(passes), down);
+}
+
+GameScript Click(int x, int y) { return HoldButton(x, y, 1) + Hold(x, y, 1); }
+
+GameScript PressKey(int key, int passes) {
+  PassInput held;
+  held.keys = {key};
+  GameScript script(static_cast<size_t>(passes), held);
+  script.push_back(PassInput{});
+  return script;
+}
+
+GameScript Unfocused(int passes) {
+  PassInput away;
+  away.focused = false;
+  return GameScript(static_cast<size_t>(passes), away);
+}
+
+GameScript operator+(GameScript first, const GameScript& then) {
+  first.insert(first.end(), then.begin(), then.end());
+  return first;
+}
+
+void EnterPlay(int girl, int stage) {
+  const PassInput still = At(300, 300);
+  RunOnePass(still);  // Startup
+  // What the title screen does when the player picks a girl.
+  shell.selectedGirl = girl;
+  ChangeState(NewGame);
+  RunOnePass(still);  // NewGame
+  shell.stage = stage;
+  RunOnePass(still);  // StageSetup
+  RunOnePass(still);  // Serve
+}
