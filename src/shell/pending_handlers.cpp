@@ -22,6 +22,3 @@ void SetUpStage() {}
 void PrepareServe() {}
 void PlayFrame() {}
 void NextStageStep() {}
-void EndingScreen() {}
-void RecordGameOver() {}
-void NameEntryScreen() {}

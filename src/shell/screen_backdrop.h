@@ -1,0 +1,12 @@
+#pragma once
+
+// The title music from its start, and the background's clock from 0.
+void BeginScreenBackdrop();
+
+// What the ending and name-entry screens draw first every frame: the scrolling
+// tiled background, the three background flowers and the animated girl. It
+// also steps scrollX and scrollY, the screens' 64-frame clock.
+void DrawScreenBackdrop(int girl);
+
+// The blinking prompt's clock: shown for the first half of each 64 frames.
+bool ScreenPromptShown();
