@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -42,10 +44,36 @@ void PutInt32(std::vector<uint8_t>& bytes, size_t offset, int32_t value) {
   for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
 }
 
+// The default file with another volume, written with the given mode.
+std::vector<uint8_t> WriteSaveWithVolume(const std::string& path, int volume, mode_t mode) {
+  std::vector<uint8_t> file = DefaultFixture();
+  PutInt32(file, 1220, volume);
+  WriteFile(path, file);
+  chmod(path.c_str(), mode);
+  return file;
+}
+
 std::vector<std::string> DirectoryEntries() {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(".")) names.push_back(entry.path().filename().string());
   return names;
+}
+
+// Runs `work` as a user without privileges, so that permissions hold even when
+// the tests run as root; gives its result (0..255). The work directory is opened to it.
+int RunUnprivileged(int (*work)()) {
+  if (geteuid() != 0) return work();
+  char cwd[4096];
+  if (!getcwd(cwd, sizeof cwd) || chmod(cwd, 0777) != 0) return -1;
+  fflush(nullptr);
+  pid_t child = fork();
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(255);
+    _exit(work() & 0xFF);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
 }
 
 // A fresh run: a new SaveFile loads the file and fills fresh tables.
@@ -159,31 +187,25 @@ TEST_F(SaveFileTest, NamesAreTenBytesPaddedWith255AndCutAfterTheTenth) {
   EXPECT_EQ(rankings.netNames[2][9], std::string("\x00\x80\xfe zy", 6) + std::string(4, '\xff'));
 }
 
-TEST_F(SaveFileTest, AFileOfAtLeastAllItsFieldsIsUsedAndStoredBackUnchanged) {
-  // A foreign header word and a longer file with its own tail are both kept.
-  std::vector<uint8_t> file = DefaultFixture();
-  PutInt32(file, 0, 0x12345678);
-  file.resize(3000);
-  for (size_t i = 1228; i < file.size(); ++i) file[i] = static_cast<uint8_t>(i * 7);
-  PutInt32(file, 1220, 6);
-  WriteFile(".000bin", file);
-  StartRun();
-  EXPECT_EQ(shell.volume, 6);
-  saveFile.WriteSettings();
-  saveFile.WriteLocalRanking();
-  saveFile.WriteNetRanking();
-  saveFile.Store();
-  EXPECT_EQ(ReadFile(".000bin"), file);
-
-  // The shortest file that holds every field.
-  file = DefaultFixture();
-  file.resize(1228);
-  PutInt32(file, 1224, 3);
-  WriteFile(".000bin", file);
-  StartRun();
-  EXPECT_EQ(shell.ballDesign, 3);
-  saveFile.Store();
-  EXPECT_EQ(ReadFile(".000bin"), file);
+TEST_F(SaveFileTest, AFileOfAtLeastAllItsFieldsIsUsedAndStoredBackAtItsOwnSize) {
+  // The shortest file that holds every field, a longer one with its own tail, and the largest taken.
+  for (size_t size : {size_t{1228}, size_t{3000}, size_t{16 * 1024 * 1024}}) {
+    SCOPED_TRACE(size);
+    std::vector<uint8_t> file = DefaultFixture();
+    PutInt32(file, 0, 0x12345678);  // a foreign header word stays
+    file.resize(size);
+    for (size_t i = 1228; i < file.size(); ++i) file[i] = static_cast<uint8_t>(i * 7);
+    PutInt32(file, 1220, 6);
+    WriteFile(".000bin", file);
+    StartRun();
+    EXPECT_EQ(shell.volume, 6);
+    saveFile.WriteSettings();
+    saveFile.WriteLocalRanking();
+    saveFile.WriteNetRanking();
+    saveFile.Store();
+    EXPECT_EQ(ReadFile(".000bin"), file);
+    EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{".000bin"});
+  }
 }
 
 TEST_F(SaveFileTest, GarbageOfAFullSizeIsTakenAsItIs) {
@@ -197,34 +219,141 @@ TEST_F(SaveFileTest, GarbageOfAFullSizeIsTakenAsItIs) {
   EXPECT_EQ(ReadFile(".000bin"), file);
 }
 
-TEST_F(SaveFileTest, AFileTooShortOrTooLargeIsReplacedByTheDefaults) {
-  std::vector<uint8_t> longFile = DefaultFixture();
-  longFile.resize(64 * 1024 + 1, 1);
-  PutInt32(longFile, 1220, 10);
-  std::vector<uint8_t> shortFile = DefaultFixture();
-  shortFile.resize(1227);
-  PutInt32(shortFile, 1220, 10);
-  for (const auto& file : {std::vector<uint8_t>{}, shortFile, longFile}) {
-    SCOPED_TRACE(file.size());
-    WriteFile(".000bin", file);
+TEST_F(SaveFileTest, AFileThatCannotBeUsedIsKeptAsideAndTheDefaultsStored) {
+  std::vector<uint8_t> tooLong = DefaultFixture();
+  tooLong.resize(16 * 1024 * 1024 + 1, 1);
+  std::vector<uint8_t> tooShort = DefaultFixture();
+  tooShort.resize(1227);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* reason;
+  } cases[] = {
+      {"empty", {}, "shorter than 1228 bytes"},
+      {"short", tooShort, "shorter than 1228 bytes"},
+      {"over the cap", tooLong, "larger than 16 MiB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(".000bin", c.bytes);
+    chmod(".000bin", 0640);
+    testing::internal::CaptureStderr();
     StartRun();
+    std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(shell.volume, 2);
     EXPECT_EQ(ReadFile(".000bin"), DefaultFixture());
+    EXPECT_EQ(ReadFile(".000bin.bad"), c.bytes);
+    struct stat aside;
+    ASSERT_EQ(stat(".000bin.bad", &aside), 0);
+    EXPECT_EQ(aside.st_mode & 0777, 0640u);
+    EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+    EXPECT_NE(said.find(".000bin.bad"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    fs::remove(".000bin.bad");
   }
 }
 
-TEST_F(SaveFileTest, ADirectoryInThePlaceOfTheFileGivesDefaultsAndAQuietFailedStore) {
+TEST_F(SaveFileTest, WhatIsNotARegularFileIsMovedAsideWhole) {
   fs::create_directory(".000bin");
-  fs::create_directory(".000bin/inside");
+  WriteFile(".000bin/inside", {1, 2, 3});
+  testing::internal::CaptureStderr();
   StartRun();
-  EXPECT_EQ(shell.volume, 2);
-  EXPECT_EQ(rankings.localNames[2][9], "kestrix   ");
-  shell.volume = 4;
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("not a regular file"), std::string::npos);
+  EXPECT_EQ(ReadFile(".000bin.bad/inside"), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(ReadFile(".000bin"), DefaultFixture());
+
+  // A FIFO is renamed, never opened: opening it would block the game.
+  fs::remove(".000bin");
+  ASSERT_EQ(mkfifo(".000bin", 0600), 0);
+  testing::internal::CaptureStderr();
+  StartRun();
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(fs::is_fifo(".000bin.bad1"));
+  EXPECT_EQ(ReadFile(".000bin"), DefaultFixture());
+}
+
+TEST_F(SaveFileTest, AnAsideNameThatIsTakenIsNeverReplaced) {
+  WriteFile(".000bin.bad", {1});
+  WriteFile(".000bin.bad1", {2});
+  WriteFile(".000bin", {3, 3, 3});
+  testing::internal::CaptureStderr();
+  StartRun();
+  EXPECT_NE(testing::internal::GetCapturedStderr().find(".000bin.bad2"), std::string::npos);
+  EXPECT_EQ(ReadFile(".000bin.bad"), std::vector<uint8_t>{1});
+  EXPECT_EQ(ReadFile(".000bin.bad1"), std::vector<uint8_t>{2});
+  EXPECT_EQ(ReadFile(".000bin.bad2"), (std::vector<uint8_t>{3, 3, 3}));
+  EXPECT_EQ(ReadFile(".000bin"), DefaultFixture());
+}
+
+TEST_F(SaveFileTest, AFileTheGameMayNotReadIsKeptAside) {
+  std::vector<uint8_t> file = WriteSaveWithVolume(".000bin", 10, 0);
+  int volume = RunUnprivileged([] {
+    StartRun();
+    return shell.volume;
+  });
+  EXPECT_EQ(volume, 2);
+  chmod(".000bin.bad", 0600);
+  EXPECT_EQ(ReadFile(".000bin.bad"), file);
+  EXPECT_EQ(ReadFile(".000bin"), DefaultFixture());
+}
+
+TEST_F(SaveFileTest, AReadOnlyFileIsUsedButNeverReplaced) {
+  std::vector<uint8_t> file = WriteSaveWithVolume(".000bin", 4, 0444);
+  StartRun();
+  EXPECT_EQ(shell.volume, 4);
+  shell.volume = 10;
   saveFile.WriteSettings();
   saveFile.Store();
-  EXPECT_TRUE(fs::is_directory(".000bin/inside"));
-  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{".000bin"});  // no temporary file left
-  EXPECT_EQ(shell.volume, 4);
+  EXPECT_EQ(ReadFile(".000bin"), file);
+  struct stat info;
+  ASSERT_EQ(stat(".000bin", &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0444u);
+  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{".000bin"});
+  EXPECT_EQ(shell.volume, 10);  // the game goes on with its values in memory
+}
+
+TEST_F(SaveFileTest, AStoreFollowsASymbolicLinkAndKeepsThePermissionBits) {
+  fs::create_directory("saves");
+  std::vector<uint8_t> file = WriteSaveWithVolume("saves/quobly.sav", 6, 0604);
+  fs::create_symlink("saves/quobly.sav", ".000bin");
+  WriteFile("saves/quobly.sav.new-A1b2C3", {9});  // a crashed store beside the target
+  StartRun();
+  EXPECT_EQ(shell.volume, 6);
+  shell.volume = 8;
+  saveFile.WriteSettings();
+  saveFile.Store();
+  EXPECT_TRUE(fs::is_symlink(".000bin"));
+  EXPECT_EQ(fs::read_symlink(".000bin"), "saves/quobly.sav");
+  PutInt32(file, 1220, 8);
+  EXPECT_EQ(ReadFile("saves/quobly.sav"), file);
+  struct stat info;
+  ASSERT_EQ(stat("saves/quobly.sav", &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0604u);
+  std::vector<std::string> saves;
+  for (const auto& entry : fs::directory_iterator("saves")) saves.push_back(entry.path().filename().string());
+  EXPECT_EQ(saves, std::vector<std::string>{"quobly.sav"});
+
+  // A link to nothing yet makes its target.
+  fs::remove(".000bin");
+  fs::create_symlink("saves/fresh.sav", ".000bin");
+  StartRun();
+  EXPECT_TRUE(fs::is_symlink(".000bin"));
+  EXPECT_EQ(ReadFile("saves/fresh.sav"), DefaultFixture());
+}
+
+TEST_F(SaveFileTest, EachStoreKeepsTheModeTheFileHad) {
+  for (mode_t mode : {0600, 0640, 0664, 0755}) {
+    SCOPED_TRACE(mode);
+    WriteSaveWithVolume(".000bin", 2, mode);
+    StartRun();
+    shell.volume = 6;
+    saveFile.WriteSettings();
+    saveFile.Store();
+    struct stat info;
+    ASSERT_EQ(stat(".000bin", &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode);
+    EXPECT_EQ(Int32At(ReadFile(".000bin"), 1220), 6);
+  }
 }
 
 TEST_F(SaveFileTest, AStoreIntoADirectoryThatCannotBeWrittenIsSilent) {
@@ -237,13 +366,18 @@ TEST_F(SaveFileTest, AStoreIntoADirectoryThatCannotBeWrittenIsSilent) {
   saveFile.Store();
   EXPECT_TRUE(fs::is_empty("locked"));
 
-  // Read-only permissions hold only for an unprivileged user.
-  saveFile.fileName = "locked/.000bin";
   chmod("locked", 0555);
-  saveFile.Store();
-  if (geteuid() != 0) {
-    EXPECT_TRUE(fs::is_empty("locked"));
-  }
+  int volume = RunUnprivileged([] {
+    rankings = RankingTables{};
+    saveFile = SaveFile{};
+    saveFile.fileName = "locked/.000bin";
+    saveFile.LoadOrCreate();
+    saveFile.ReadSettings();
+    saveFile.Store();
+    return shell.volume;
+  });
+  EXPECT_EQ(volume, 2);
+  EXPECT_TRUE(fs::is_empty("locked"));
   chmod("locked", 0755);
 }
 
@@ -262,9 +396,15 @@ TEST_F(SaveFileTest, AStoreCutOffBeforeTheRenameLeavesTheOldFileWhole) {
   EXPECT_EQ(ReadFile(".000bin"), old);
   EXPECT_EQ(DirectoryEntries().size(), 2u);  // the abandoned temporary file sits beside it
 
+  // The next start takes the old file and clears away only the crash's leftovers.
+  fs::create_directory(".000bin.new-dir");
+  WriteFile(".000bin.newer", {1});
   StartRun();
   EXPECT_EQ(shell.volume, 10);
   EXPECT_EQ(rankings.localNames[0][0], "kestrix   ");
+  std::vector<std::string> left = DirectoryEntries();
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".000bin", ".000bin.new-dir", ".000bin.newer"}));
   saveFile.Store();
   EXPECT_EQ(ReadFile(".000bin"), old);
 }

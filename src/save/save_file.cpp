@@ -1,10 +1,15 @@
 #include "save/save_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 #include "save/ranking_tables.h"
 #include "shell/shell_values.h"
@@ -53,16 +58,122 @@ void WriteName(const platform::ByteBuffer& bank, int offset, const std::string& 
   }
 }
 
-// A FIFO, a device or a directory is never opened, and only a size that can
-// hold every field is taken.
-platform::ByteBuffer LoadSaveImage(const std::string& path) {
+// Follows symbolic links at the end of `path` to the name that really holds the
+// file, which need not exist yet. A loop gives up and keeps the last name.
+std::string ResolveLinks(std::string path) {
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
+    std::string target(static_cast<size_t>(info.st_size > 0 ? info.st_size : PATH_MAX) + 1, '\0');
+    ssize_t length = readlink(path.c_str(), target.data(), target.size());
+    if (length <= 0 || static_cast<size_t>(length) >= target.size()) break;
+    target.resize(static_cast<size_t>(length));
+    size_t slash = path.find_last_of('/');
+    if (target[0] != '/' && slash != std::string::npos) target = path.substr(0, slash + 1) + target;
+    path = target;
+  }
+  return path;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+
+std::string BaseName(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// What lies at the save file's place: nothing, a usable image, or something
+// that exists but cannot be used, with the reason.
+struct Found {
+  bool exists = false;
+  platform::ByteBuffer bank;
+  std::string problem;
+};
+
+// A FIFO, a device or a directory is never opened for reading.
+Found InspectSaveFile(const std::string& path) {
+  Found found;
   struct stat info;
-  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
-  if (info.st_size < MinimumFileSize || info.st_size > MaximumFileSize) return nullptr;
-  platform::ByteBuffer bank = platform::LoadByteBuffer(path);
-  int size = platform::BufferSize(bank);
-  if (size < MinimumFileSize || size > MaximumFileSize) return nullptr;
-  return bank;
+  if (stat(path.c_str(), &info) != 0) {
+    found.exists = errno != ENOENT && errno != ENOTDIR;
+    found.problem = std::string("cannot be read (") + std::strerror(errno) + ")";
+    return found;
+  }
+  found.exists = true;
+  if (!S_ISREG(info.st_mode)) {
+    found.problem = "is not a regular file";
+    return found;
+  }
+  if (info.st_size < MinimumFileSize) {
+    found.problem = "is shorter than " + std::to_string(MinimumFileSize) + " bytes";
+    return found;
+  }
+  if (info.st_size > MaximumFileSize) {
+    found.problem = "is larger than " + std::to_string(MaximumFileSize / (1024 * 1024)) + " MiB";
+    return found;
+  }
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    found.problem = std::string("cannot be read (") + std::strerror(errno) + ")";
+    return found;
+  }
+  auto bank = std::make_shared<platform::ByteBufferData>();
+  bank->bytes.resize(static_cast<size_t>(MaximumFileSize) + 1);
+  size_t size = 0;
+  int error = 0;
+  while (size < bank->bytes.size()) {
+    ssize_t got = read(fd, bank->bytes.data() + size, bank->bytes.size() - size);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) error = errno;
+    if (got <= 0) break;
+    size += static_cast<size_t>(got);
+  }
+  close(fd);
+  if (error != 0) {
+    found.problem = std::string("cannot be read (") + std::strerror(error) + ")";
+  } else if (size < static_cast<size_t>(MinimumFileSize) || size > static_cast<size_t>(MaximumFileSize)) {
+    found.problem = "changed its size while it was read";
+  } else {
+    bank->bytes.resize(size);
+    bank->bytes.shrink_to_fit();
+    found.bank = bank;
+  }
+  return found;
+}
+
+// Renames `path` to the first free name of path.bad, path.bad1, path.bad2, ...
+// without ever replacing one that exists. Empty when it cannot be moved.
+std::string MoveAside(const std::string& path) {
+  for (int n = 0; n < 10000; ++n) {
+    std::string aside = path + ".bad" + (n == 0 ? std::string() : std::to_string(n));
+    if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+    if (errno == EEXIST) continue;
+    if (errno != EINVAL && errno != ENOSYS) return "";
+    // A file system without the no-replace rename: look first, then rename.
+    struct stat info;
+    if (lstat(aside.c_str(), &info) == 0) continue;
+    return std::rename(path.c_str(), aside.c_str()) == 0 ? aside : "";
+  }
+  return "";
+}
+
+// Temporary files of a store that a crash cut off.
+void RemoveStaleTemporaries(const std::string& path) {
+  std::string directory = DirectoryOf(path);
+  std::string prefix = BaseName(path) + ".new-";
+  DIR* dir = opendir(directory.c_str());
+  if (!dir) return;
+  while (dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    std::string stale = directory == "." ? name : directory + name;
+    struct stat info;
+    if (lstat(stale.c_str(), &info) == 0 && S_ISREG(info.st_mode)) unlink(stale.c_str());
+  }
+  closedir(dir);
 }
 
 platform::ByteBuffer DefaultImage() {
@@ -93,7 +204,8 @@ platform::ByteBuffer DefaultImage() {
 bool WriteAll(int fd, const uint8_t* bytes, size_t size) {
   while (size > 0) {
     ssize_t written = write(fd, bytes, size);
-    if (written < 0) return false;
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
     bytes += written;
     size -= static_cast<size_t>(written);
   }
@@ -104,25 +216,57 @@ bool WriteAll(int fd, const uint8_t* bytes, size_t size) {
 
 int StoreReplacing(const platform::ByteBuffer& bytes, const std::string& path, bool (*beforeRename)()) {
   if (!bytes) return 0;
+  std::string target = ResolveLinks(path);
+  struct stat old;
+  bool replacing = stat(target.c_str(), &old) == 0;
+  if (replacing) {
+    if (!S_ISREG(old.st_mode)) return 0;
+    // Even a privileged player's read-only file stays as it was made.
+    if ((old.st_mode & 0222) == 0 || faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return 0;
+  }
   // The random suffix keeps the temporary name apart from every name the game reads.
-  std::string temporary = path + ".new-XXXXXX";
+  std::string temporary = target + ".new-XXXXXX";
   int fd = mkstemp(temporary.data());
   if (fd < 0) return 0;
-  mode_t mask = umask(0);
-  umask(mask);
-  bool ok = fchmod(fd, 0666 & ~mask) == 0;
+  mode_t mode;
+  if (replacing) {
+    // Only a privileged store can give the file back to its owner; a failure leaves it ours.
+    if (fchown(fd, old.st_uid, old.st_gid) != 0) errno = 0;
+    mode = old.st_mode & 07777;
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  bool ok = fchmod(fd, mode) == 0;
   ok = ok && WriteAll(fd, bytes->bytes.data(), bytes->bytes.size());
   ok = ok && fsync(fd) == 0;
   ok = close(fd) == 0 && ok;
   if (ok && beforeRename && !beforeRename()) return 0;
-  ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
+  ok = ok && std::rename(temporary.c_str(), target.c_str()) == 0;
   if (!ok) unlink(temporary.c_str());
   return ok ? 1 : 0;
 }
 
 void SaveFile::LoadOrCreate() {
-  bank = LoadSaveImage(fileName);
+  std::string target = ResolveLinks(fileName);
+  RemoveStaleTemporaries(fileName);
+  if (target != fileName) RemoveStaleTemporaries(target);
+  Found found = InspectSaveFile(target);
+  bank = found.bank;
   if (bank) return;
+  if (found.exists) {
+    // A player's file is never overwritten: it goes aside before the defaults are stored.
+    std::string aside = MoveAside(target);
+    if (aside.empty()) {
+      storeRefused = true;
+      std::fprintf(stderr, "quobly: %s %s and cannot be moved aside; it is left alone and nothing is stored\n",
+                   target.c_str(), found.problem.c_str());
+    } else {
+      std::fprintf(stderr, "quobly: %s %s; kept as %s, starting from the defaults\n", target.c_str(),
+                   found.problem.c_str(), aside.c_str());
+    }
+  }
   bank = DefaultImage();
   Store();
 }
@@ -186,4 +330,6 @@ void SaveFile::WriteNetRanking() {
 }
 
 // A failed store is silent: the game goes on with its values in memory.
-void SaveFile::Store() { StoreReplacing(bank, fileName); }
+void SaveFile::Store() {
+  if (!storeRefused) StoreReplacing(bank, fileName);
+}

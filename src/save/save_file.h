@@ -15,9 +15,9 @@ constexpr int NetRowSize = 18;
 constexpr int SettingsOffset = 1204;
 constexpr int ReservedTailOffset = 1228;
 constexpr int NameLength = 10;
-// The shortest file that holds every field, and the largest we take as a save file at all.
+// The shortest file that holds every field; the cap only keeps a stray huge file out of memory.
 constexpr int MinimumFileSize = ReservedTailOffset;
-constexpr int MaximumFileSize = 64 * 1024;
+constexpr int MaximumFileSize = 16 * 1024 * 1024;
 }  // namespace save_layout
 
 // Moves the settings and rankings between the shared tables and the image of
@@ -36,12 +36,18 @@ class SaveFile {
 
   platform::ByteBuffer bank;
   std::string fileName = ".000bin";
+  // Set when a file that could not be used could not be moved aside either:
+  // storing would destroy it, so nothing is stored this run.
+  bool storeRefused = false;
 };
 
 extern SaveFile saveFile;
 
 // Writes the bytes to a fresh file beside `path` and renames it over `path`, so
-// the old file stays whole until the new one is complete. `beforeRename`, when
-// given, runs between the two steps; returning false abandons the store there,
-// leaving the temporary file as a crash would. 1 when the file was replaced.
+// the old file stays whole until the new one is complete. A symbolic link is
+// followed and its target replaced; the new file keeps the old one's owner and
+// permission bits; a file without write permission, or one that is not a
+// regular file, is left alone and the store fails. `beforeRename`, when given,
+// runs between the two steps; returning false abandons the store there, leaving
+// the temporary file as a crash would. 1 when the file was replaced.
 int StoreReplacing(const platform::ByteBuffer& bytes, const std::string& path, bool (*beforeRename)() = nullptr);
