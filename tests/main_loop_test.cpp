@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "platform/display.h"
 #include "platform/headless.h"
 #include "platform/image.h"
@@ -73,6 +76,17 @@ TEST_F(MainLoopTest, TheTitleShowsThePointerAndDrawsOneFramePerPass) {
   RunPass();
   EXPECT_TRUE(hl::PointerShown());
   EXPECT_EQ(hl::PresentCount(), presents + 1);
+}
+
+TEST_F(MainLoopTest, ADisplayThatCannotOpenEndsTheProgramBeforeTheSaveFile) {
+  EXPECT_EXIT(
+      {
+        setenv("SDL_VIDEODRIVER", "no-such-video-driver", 1);
+        platform::StartPlatform(platform::Backend::Sdl);
+        RunGame();
+      },
+      testing::ExitedWithCode(1), "^quobly: cannot open the display: [^\n]+\n$");
+  EXPECT_TRUE(std::filesystem::is_empty(workDir.path()));
 }
 
 class InputStateTest : public HeadlessTest {};

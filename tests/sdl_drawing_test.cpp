@@ -1,4 +1,5 @@
 // The SDL backend's drawing, checked pixel by pixel on the software renderer.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -65,6 +66,16 @@ class SdlDrawingTest : public SdlTest {
 const Rgb Black{0, 0, 0}, Red{255, 0, 0}, Green{0, 255, 0}, Blue{0, 0, 255}, White{255, 255, 255};
 
 }  // namespace
+
+// A renderer named in the environment is used as named, so these pictures are
+// really drawn by it and not by a fallback.
+TEST_F(SdlDrawingTest, TheRendererNamedInTheEnvironmentDraws) {
+  const char* named = std::getenv("SDL_RENDER_DRIVER");
+  ASSERT_NE(named, nullptr);
+  SDL_RendererInfo info;
+  ASSERT_EQ(SDL_GetRendererInfo(SDL_GetRenderer(static_cast<SDL_Window*>(sdl::DisplayWindow())), &info), 0);
+  EXPECT_STREQ(info.name, named);
+}
 
 TEST_F(SdlDrawingTest, ThePivotLandsOnTheDrawnPoint) {
   Image corner = LoadImageFile(RegisterTestPng("pivot.png", 4, 2, Solid(4, 2, 255, 0, 0, 255), true), 0);

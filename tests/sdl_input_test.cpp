@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "platform/display.h"
 #include "platform/input.h"
@@ -54,6 +55,7 @@ TEST_F(SdlInputTest, KeysArriveUnderTheGamesCodes) {
     Key(c.key, true);
     EXPECT_EQ(IsKeyHeld(c.code), 1) << c.code;
     Key(c.key, false);
+    PresentFrame(0);
     EXPECT_EQ(IsKeyHeld(c.code), 0) << c.code;
   }
   Key(SDLK_1, true);
@@ -93,8 +95,64 @@ TEST_F(SdlInputTest, ClosingTheWindowAsksToQuitLikeEscape) {
   EXPECT_EQ(IsKeyHeld(KeyEscape), 1);
 }
 
-TEST_F(SdlInputTest, TheMouseIsReadInLogicalPixels) {
-  SDL_WarpMouseInWindow(static_cast<SDL_Window*>(sdl::DisplayWindow()), 300, 200);
-  EXPECT_EQ(ReadMouseX(), 300);
-  EXPECT_EQ(ReadMouseY(), 200);
+TEST_F(SdlInputTest, ATapBetweenTwoReadsIsHeldForThePassItFellIn) {
+  struct Step {
+    const char* events;  // d: key down, u: key up, p: the pass ends with a present
+    int held;
+  } steps[] = {
+      {"du", 1},                       // tapped before the read
+      {"p", 0},                        // and gone in the next pass
+      {"d", 1},   {"p", 1}, {"p", 1},  // a held key stays held
+      {"u", 0},                        // and is up as soon as it is released
+      {"dup", 1},                      // tapped while a frame was drawn: seen in the next pass
+      {"p", 0},
+  };
+  for (const Step& step : steps) {
+    for (const char* e = step.events; *e; ++e) {
+      if (*e == 'p')
+        PresentFrame(0);
+      else
+        Key(SDLK_ESCAPE, *e == 'd');
+    }
+    EXPECT_EQ(IsKeyHeld(KeyEscape), step.held) << step.events;
+  }
+}
+
+TEST_F(SdlInputTest, ThePointerIsMappedThroughTheLetterbox) {
+  struct Case {
+    int windowWidth, windowHeight;
+    int x, y;
+    int logicalX, logicalY;
+  } cases[] = {
+      // clang-format off
+      {1024,  768,  300,  200,  300,  200},
+      {2048, 1536, 1024,  768,  512,  384},
+      {2048, 1536,    1,    1,    0,    0},
+      {2048, 1536, 2047, 1535, 1023,  767},
+      {1920, 1080,  960,  540,  512,  384},
+      {1920, 1080,  240,    0,    0,    0},
+      {1920, 1080, 1679, 1079, 1023,  767},
+      {1920, 1080,   20,  500,    0,  355},  // left bar
+      {1920, 1080, 1900,  270, 1023,  192},  // right bar
+      {1280, 1024,  640,  512,  512,  384},
+      {1280, 1024,  100,   10,   80,    0},  // top bar
+      {1280, 1024,  100,   32,   80,    0},
+      {1280, 1024, 1279,  991, 1023,  767},
+      {1280, 1024,  500, 1020,  400,  767},  // bottom bar
+      // clang-format on
+  };
+  auto* window = static_cast<SDL_Window*>(sdl::DisplayWindow());
+  SDL_SetWindowFullscreen(window, 0);
+  for (const Case& c : cases) {
+    std::string where = std::to_string(c.windowWidth) + "x" + std::to_string(c.windowHeight) + " at " +
+                        std::to_string(c.x) + "," + std::to_string(c.y);
+    SDL_SetWindowSize(window, c.windowWidth, c.windowHeight);
+    int w, h;
+    SDL_GetWindowSize(window, &w, &h);
+    ASSERT_EQ(w, c.windowWidth);
+    ASSERT_EQ(h, c.windowHeight);
+    SDL_WarpMouseInWindow(window, c.x, c.y);
+    EXPECT_EQ(ReadMouseX(), c.logicalX) << where;
+    EXPECT_EQ(ReadMouseY(), c.logicalY) << where;
+  }
 }

@@ -1,6 +1,6 @@
 #include "platform/clock.h"
 
-#include <SDL.h>
+#include <time.h>
 
 #include "platform/platform_state.h"
 
@@ -9,7 +9,11 @@ namespace platform {
 int64_t ReadMilliseconds() {
   auto& s = detail::State();
   if (s.backend == Backend::Headless) return s.clock;
-  return static_cast<int64_t>(SDL_GetTicks64());
+  // Counted from the system's start, not the program's, so a seed taken from
+  // it at start-up differs from run to run.
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 namespace headless {

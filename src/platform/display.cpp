@@ -3,9 +3,15 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "platform/image.h"
+#include "platform/lifecycle.h"
 #include "platform/platform_state.h"
 #include "platform/sdl_backend.h"
 
@@ -22,11 +28,45 @@ bool DesktopRunsAt60Hz() {
   return mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
 }
 
-void SleepUntil(double deadline) {
-  double now = detail::PreciseMilliseconds();
-  if (deadline - now > 2.0) SDL_Delay(static_cast<Uint32>(deadline - now - 1.0));
-  while (detail::PreciseMilliseconds() < deadline) {
-  }
+// Without a window there is nothing to pace on and no way to press Escape.
+[[noreturn]] void CannotOpenDisplay() {
+  std::fprintf(stderr, "quobly: cannot open the display: %s\n", SDL_GetError());
+  StopPlatform();
+  std::exit(1);
+}
+
+bool RendererNamedByUser() {
+  const char* name = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  return name && *name;
+}
+
+// Mesa's software OpenGL calls itself accelerated, yet costs many times the
+// CPU of drawing straight to the window surface.
+bool DrawsThroughSoftwareGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return false;
+  constexpr unsigned GlRenderer = 0x1F01;
+  const unsigned char* text = getString(GlRenderer);
+  if (!text) return false;
+  std::string name(reinterpret_cast<const char*>(text));
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (const char* soft : {"llvmpipe", "softpipe", "software"})
+    if (name.find(soft) != std::string::npos) return true;
+  return false;
+}
+
+SDL_Renderer* CreateRenderer(SDL_Window* window, bool& vsync) {
+  Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
+  if (renderer && (RendererNamedByUser() || !DrawsThroughSoftwareGl(renderer))) return renderer;
+  if (renderer) SDL_DestroyRenderer(renderer);
+  vsync = false;
+  // Blit to the window itself, not through a GL texture standing for it.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
 }  // namespace
@@ -38,17 +78,14 @@ int OpenDisplay(int width, int height, int /*depth*/, int /*refreshRate*/, int /
   s.clipDirty = true;
   if (s.backend == Backend::Headless) return 1;
   if (s.window) return 1;
+  s.logicalWidth = width;
+  s.logicalHeight = height;
   s.window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                               SDL_WINDOW_FULLSCREEN_DESKTOP);
-  if (!s.window) return 0;
+  if (!s.window) CannotOpenDisplay();
   s.vsync = DesktopRunsAt60Hz();
-  Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-  s.renderer = SDL_CreateRenderer(s.window, -1, flags);
-  if (!s.renderer) {
-    s.vsync = false;
-    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (!s.renderer) return 0;
+  s.renderer = CreateRenderer(s.window, s.vsync);
+  if (!s.renderer) CannotOpenDisplay();
   ++s.displayGeneration;
   SDL_RenderSetLogicalSize(s.renderer, width, height);
   // Drawing goes to a texture that is kept between frames; presenting copies it
@@ -83,6 +120,7 @@ void PresentFrame(int sync) {
   } else {
     SDL_RenderPresent(s.renderer);
   }
+  detail::EndInputPass();
   detail::PumpEvents();
   if (sync != PacedSync) return;
   double now = detail::PreciseMilliseconds();
@@ -92,7 +130,7 @@ void PresentFrame(int sync) {
     // Vertical sync is pacing us at 60 Hz: follow it rather than a schedule.
     s.nextDeadline = now;
   } else if (now < s.nextDeadline) {
-    SleepUntil(s.nextDeadline);
+    detail::SleepUntilMilliseconds(s.nextDeadline);
   } else if (now - s.nextDeadline > 4 * FrameMilliseconds) {
     s.nextDeadline = now;  // fell far behind: start a new schedule
   }
@@ -110,6 +148,7 @@ void HidePointer() {
 }
 
 void IdleWhileInactive() {
+  detail::EndInputPass();
   if (State().backend == Backend::Sdl) SDL_Delay(16);
 }
 

@@ -4,6 +4,8 @@ namespace platform {
 
 constexpr int PacedSync = 1;
 
+// On SDL a display that cannot open ends the program with status 1 and SDL's
+// reason on standard error; there is nothing to play on.
 int OpenDisplay(int width, int height, int depth, int refreshRate, int flags);
 void PresentFrame(int sync);
 void ShowPointer();

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/platform_state.h"
 
@@ -26,10 +27,13 @@ int VirtualKeyOf(SDL_Keycode key) {
 void ReleaseEverything() {
   auto& s = State();
   s.keys.fill(0);
+  s.keysPressedThisPass.fill(0);
   s.mouseButton = false;
 }
 
 }  // namespace
+
+void EndInputPass() { State().keysPressedThisPass.fill(0); }
 
 void PumpEvents() {
   auto& s = State();
@@ -41,7 +45,10 @@ void PumpEvents() {
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         int vk = VirtualKeyOf(event.key.keysym.sym);
-        if (vk >= 0) s.keys[static_cast<size_t>(vk)] = event.type == SDL_KEYDOWN ? 1 : 0;
+        if (vk < 0) break;
+        bool down = event.type == SDL_KEYDOWN;
+        s.keys[static_cast<size_t>(vk)] = down ? 1 : 0;
+        if (down) s.keysPressedThisPass[static_cast<size_t>(vk)] = 1;
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
@@ -66,14 +73,30 @@ void PumpEvents() {
       default: break;
     }
   }
-  if (s.renderer) {
-    int wx, wy;
+  if (s.window) {
+    int wx, wy, ww, wh;
     SDL_GetMouseState(&wx, &wy);
-    float lx, ly;
-    SDL_RenderWindowToLogical(s.renderer, wx, wy, &lx, &ly);
-    s.mouseX = std::clamp(static_cast<int>(lx), 0, 1023);
-    s.mouseY = std::clamp(static_cast<int>(ly), 0, 767);
+    SDL_GetWindowSize(s.window, &ww, &wh);
+    LogicalPoint p = WindowToLogical(wx, wy, ww, wh, s.logicalWidth, s.logicalHeight);
+    s.mouseX = p.x;
+    s.mouseY = p.y;
   }
+}
+
+LogicalPoint WindowToLogical(int wx, int wy, int windowWidth, int windowHeight, int logicalWidth, int logicalHeight) {
+  if (windowWidth <= 0 || windowHeight <= 0 || logicalWidth <= 0 || logicalHeight <= 0) return {0, 0};
+  // The picture keeps its aspect: it fills one side of the window and is
+  // centred on the other, between black bars, as the renderer draws it.
+  double scale =
+      std::min(static_cast<double>(windowWidth) / logicalWidth, static_cast<double>(windowHeight) / logicalHeight);
+  int pictureWidth = std::min(windowWidth, static_cast<int>(std::floor(logicalWidth * scale)));
+  int pictureHeight = std::min(windowHeight, static_cast<int>(std::floor(logicalHeight * scale)));
+  int left = (windowWidth - pictureWidth) / 2, top = (windowHeight - pictureHeight) / 2;
+  auto map = [](int at, int start, int size, int logical) {
+    double x = std::floor((at - start + 0.5) * logical / size);
+    return std::clamp(static_cast<int>(x), 0, logical - 1);
+  };
+  return {map(wx, left, pictureWidth, logicalWidth), map(wy, top, pictureHeight, logicalHeight)};
 }
 
 }  // namespace detail
@@ -86,7 +109,8 @@ int IsKeyHeld(int virtualKey) {
   // Closing the window asks to quit the same way Escape does.
   if (virtualKey == KeyEscape && s.quitRequested) return 1;
   if (virtualKey < 0 || virtualKey > 255) return 0;
-  return s.keys[static_cast<size_t>(virtualKey)] ? 1 : 0;
+  size_t key = static_cast<size_t>(virtualKey);
+  return s.keys[key] || s.keysPressedThisPass[key] ? 1 : 0;
 }
 
 int ReadMouseX() {
@@ -121,6 +145,7 @@ void SetKey(int virtualKey, int held) {
 void SetInactive(int inactive) {
   State().inactive = inactive != 0;
   State().keys.fill(0);
+  State().keysPressedThisPass.fill(0);
   State().mouseButton = false;
 }
 }  // namespace headless

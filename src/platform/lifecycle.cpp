@@ -1,9 +1,12 @@
 #include "platform/lifecycle.h"
 
 #include <SDL.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -22,8 +25,23 @@ PlatformState& State() {
 bool SdlActive() { return State().backend == Backend::Sdl && State().renderer != nullptr; }
 
 double PreciseMilliseconds() {
-  static const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 / frequency;
+  // The clock the pacing sleeps on, so a deadline read from it is exact.
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+void SleepUntilMilliseconds(double deadline) {
+  timespec at;
+  double seconds = std::floor(deadline / 1000.0);
+  at.tv_sec = static_cast<time_t>(seconds);
+  at.tv_nsec = static_cast<long>((deadline - seconds * 1000.0) * 1e6);
+  if (at.tv_nsec >= 1000000000L) {
+    ++at.tv_sec;
+    at.tv_nsec -= 1000000000L;
+  }
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+  }
 }
 
 }  // namespace detail

@@ -22,6 +22,9 @@ struct PlatformState {
   bool autoCenterPivot = false;
 
   std::array<uint8_t, 256> keys{};
+  // Keys that went down since the last present: a tap shorter than a pass
+  // still reads as held for that pass.
+  std::array<uint8_t, 256> keysPressedThisPass{};
   int mouseX = 0, mouseY = 0;
   bool mouseButton = false;
   bool inactive = false;
@@ -37,6 +40,7 @@ struct PlatformState {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* target = nullptr;
+  int logicalWidth = 1024, logicalHeight = 768;
   bool vsync = false;
   int displayGeneration = 0;  // counts displays opened, so stale textures are never used
   bool clipDirty = true;
@@ -47,9 +51,18 @@ struct PlatformState {
 PlatformState& State();
 bool SdlActive();
 void PumpEvents();
+// Clears the keys tapped during the pass that is ending.
+void EndInputPass();
+struct LogicalPoint {
+  int x, y;
+};
+// A window point in the letterboxed picture's pixels; points in the bars go to the nearest edge.
+LogicalPoint WindowToLogical(int wx, int wy, int windowWidth, int windowHeight, int logicalWidth, int logicalHeight);
 void ApplyClip();
 void ReleaseTexture(void* texture);
+// Milliseconds of the monotonic clock, and a sleep until a time on it.
 double PreciseMilliseconds();
+void SleepUntilMilliseconds(double deadline);
 // The sound output: an SDL audio device (silent without one), or the headless recorder.
 void StartSound(Backend backend);
 void StopSound();
