@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/image.h"
@@ -58,9 +59,21 @@ bool DrawsThroughSoftwareGl(SDL_Renderer* renderer) {
   return false;
 }
 
+// Without a GPU device node OpenGL can only be a software rasterizer: trying
+// it would load it, start its threads and keep them for nothing.
+bool MayHaveGraphicsHardware() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    (void)entry;
+    return true;
+  }
+  return std::filesystem::exists("/dev/nvidia0", error);
+}
+
 SDL_Renderer* CreateRenderer(SDL_Window* window, bool& vsync) {
   Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
+  SDL_Renderer* renderer = nullptr;
+  if (RendererNamedByUser() || MayHaveGraphicsHardware()) renderer = SDL_CreateRenderer(window, -1, flags);
   if (renderer && (RendererNamedByUser() || !DrawsThroughSoftwareGl(renderer))) return renderer;
   if (renderer) SDL_DestroyRenderer(renderer);
   vsync = false;
