@@ -2,6 +2,9 @@
 
 #include "platform/headless.h"
 #include "platform/input.h"
+#include "platform/lifecycle.h"
+#include "platform/sdl_backend.h"
+#include "sdl_script_input.h"
 #include "shell/main_loop.h"
 #include "shell/shell_values.h"
 
@@ -12,6 +15,10 @@ namespace {
 bool ended = false;
 
 void ApplyInput(const PassInput& in) {
+  if (platform::CurrentBackend() == platform::Backend::Sdl) {
+    ApplySdlScriptInput(in);
+    return;
+  }
   hl::SetInactive(in.focused ? 0 : 1);
   if (in.mouseX || in.mouseY) {
     int x = in.mouseX.value_or(platform::ReadMouseX());
@@ -41,6 +48,11 @@ bool RunOnePass(const PassInput& in) {
 void StartScriptedGame(int64_t seed) {
   ended = false;
   hl::SetClock(seed);
+  if (platform::CurrentBackend() == platform::Backend::Sdl) {
+    platform::sdl::HoldClockAt(seed);
+    platform::sdl::SetUnpaced(true);
+    ResetSdlScriptInput();
+  }
   StartUpGame();
 }
 

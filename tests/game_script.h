@@ -31,8 +31,9 @@ using GameScript = std::vector<PassInput>;
 // The seed every scripted game starts from unless a test asks for another.
 constexpr int64_t ScriptSeed = 20261216;
 
-// StartUpGame with the headless clock at seed, which is what the Startup pass seeds the random
-// numbers from. Call in a HeadlessTest (or after StartPlatform(Headless) and ResetWorld).
+// StartUpGame with the clock at seed, which is what the Startup pass seeds the random numbers from.
+// Call in a HeadlessTest (or after StartPlatform(Headless) and ResetWorld). On the SDL backend the
+// passes deliver their input as window events and run unpaced.
 void StartScriptedGame(int64_t seed = ScriptSeed);
 
 // Runs one pass per entry; gives the number of passes run (fewer when Escape ended the loop).

@@ -135,7 +135,7 @@ void PresentFrame(int sync) {
   }
   detail::EndInputPass();
   detail::PumpEvents();
-  if (sync != PacedSync) return;
+  if (sync != PacedSync || s.unpaced) return;
   double now = detail::PreciseMilliseconds();
   double sinceLast = now - s.lastPresent;
   s.nextDeadline += FrameMilliseconds;
@@ -162,7 +162,7 @@ void HidePointer() {
 
 void IdleWhileInactive() {
   detail::EndInputPass();
-  if (State().backend == Backend::Sdl) SDL_Delay(16);
+  if (State().backend == Backend::Sdl && !State().unpaced) SDL_Delay(16);
 }
 
 namespace headless {
@@ -172,6 +172,7 @@ bool PointerShown() { return State().pointerShown; }
 
 namespace sdl {
 void* DisplayWindow() { return State().window; }
+void SetUnpaced(bool unpaced) { State().unpaced = unpaced; }
 
 std::vector<uint8_t> ReadFramePixels() {
   auto& s = State();

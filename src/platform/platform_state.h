@@ -2,6 +2,7 @@
 // Internal to the platform layer: the state its facilities share.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ struct PlatformState {
   bool clipDirty = true;
   double nextDeadline = 0;
   double lastPresent = 0;
+  bool unpaced = false;              // replays: presents and idle passes never wait
+  std::optional<int64_t> heldClock;  // replays: the clock stands at one value
 };
 
 PlatformState& State();

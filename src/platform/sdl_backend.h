@@ -10,4 +10,9 @@ std::vector<uint8_t> ReadFramePixels();
 // The game's window (an SDL_Window), null without a display.
 void* DisplayWindow();
 
+// For replays of recorded games at full speed with a seed of their own: presents and passes
+// without the focus never wait, and the clock stands at one value. StartPlatform undoes both.
+void SetUnpaced(bool unpaced);
+void HoldClockAt(int64_t milliseconds);
+
 }  // namespace platform::sdl
