@@ -14,6 +14,7 @@ import subprocess
 import sys
 from concurrent.futures import ThreadPoolExecutor
 
+import numpy as np
 from PIL import Image, ImageDraw, ImageFont, ImageOps
 
 ART = os.path.dirname(os.path.abspath(__file__))
@@ -181,13 +182,39 @@ def sheet_outputs():
     return rows
 
 
+def bleed(im, passes=8):
+    """Give fully transparent pixels the colour of their nearest drawn neighbours, so that
+    smooth sampling at an edge blends towards the picture's own colour and never towards black."""
+    a = np.asarray(im, dtype=np.float32).copy()
+    rgb, known = a[..., :3], a[..., 3] > 0
+    h, w = known.shape
+    for _ in range(passes):
+        acc = np.zeros_like(rgb)
+        cnt = np.zeros((h, w), dtype=np.float32)
+        pr = np.pad(rgb, ((1, 1), (1, 1), (0, 0)))
+        pk = np.pad(known, 1).astype(np.float32)
+        for dy in (-1, 0, 1):
+            for dx in (-1, 0, 1):
+                if dy or dx:
+                    k = pk[1 + dy:1 + dy + h, 1 + dx:1 + dx + w]
+                    acc += pr[1 + dy:1 + dy + h, 1 + dx:1 + dx + w] * k[..., None]
+                    cnt += k
+        new = ~known & (cnt > 0)
+        if not new.any():
+            break
+        rgb[new] = acc[new] / cnt[new][:, None]
+        known |= new
+    a[..., :3] = rgb
+    return Image.fromarray(np.clip(a + 0.5, 0, 255).astype(np.uint8), "RGBA")
+
+
 def save(path, im):
     full = os.path.join(ROOT, path)
     os.makedirs(os.path.dirname(full), exist_ok=True)
     if path in RGB_OUTPUTS:
         im = opaque_rgb(im)
-    elif im.mode != "RGBA":
-        im = im.convert("RGBA")
+    else:
+        im = bleed(im.convert("RGBA"))
     im.save(full, format="PNG", optimize=False, compress_level=9)
 
 

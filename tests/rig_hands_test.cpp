@@ -1,0 +1,209 @@
+// Each hand drawn through the SDL backend with only its forearm, in every pose of every sequence:
+// the two must hang together, however far the forearm is foreshortened or turned.
+// With QUOBLY_GALLERY=1 the whole figure is also drawn at a few moments of each sequence and
+// written to docs/gallery/ for a look by eye.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/embedded_files.h"
+#include "platform/random.h"
+#include "platform/sdl_backend.h"
+#include "rig/girl_images.h"
+#include "rig/girl_rig.h"
+#include "sdl_test_support.h"
+#include "shell/shell_values.h"
+#include "test_support.h"
+
+namespace {
+
+struct SequenceOfGirl {
+  int id;
+  int girl;
+  int stage;  // picks the costume level the sequence is seen in
+};
+
+// Every sequence with a girl who plays it: the title's with each girl, the stages' and endings' with their own.
+std::vector<SequenceOfGirl> AllSequences() {
+  std::vector<SequenceOfGirl> all;
+  for (int girl = 0; girl < 3; ++girl) all.push_back({0, girl, 1});
+  for (int id = 1; id <= 18; ++id) all.push_back({id, (id - 1) / 6, (id - 1) % 6 == 0 ? 1 : 2});
+  for (int girl = 0; girl < 3; ++girl) all.push_back({91 + girl, girl, 10});
+  return all;
+}
+
+// Frames of one pass through the sequence, the title's opening pose included.
+int CycleFrames(const GirlRig& rig) {
+  int frames = 0;
+  for (int i = 0; rig.sequencePoses[i] >= 0; ++i) frames += rig.sequenceDurations[i];
+  return frames;
+}
+
+bool GalleryWanted() {
+  const char* wanted = std::getenv("QUOBLY_GALLERY");
+  return wanted && std::string(wanted) == "1";
+}
+
+class RigHandsTest : public RigPictureTest {
+ protected:
+  void SetUp() override {
+    RigPictureTest::SetUp();
+    platform::SeedRandom(5);
+  }
+
+  // Moves the figure so that the joint lands on the screen point, keeping its scale.
+  static void BringJointTo(int joint, int girl, float screenX, float screenY) {
+    girlRig.ComputeJoints(girl);
+    girlRig.x += screenX - 20 - girlRig.joints[joint].x;
+    girlRig.y += screenY - 20 - girlRig.joints[joint].y;
+    girlRig.ComputeJoints(girl);
+  }
+
+  // Draws only the given slots of the loaded set over the backdrop.
+  static std::vector<uint8_t> DrawOnly(std::initializer_list<int> slots) {
+    std::array<platform::Image, RigSlotCount> all = girlRig.partImages;
+    for (int slot = 0; slot < RigSlotCount; ++slot)
+      if (std::find(slots.begin(), slots.end(), slot) == slots.end()) girlRig.partImages[slot] = nullptr;
+    ClearToBackdrop();
+    girlRig.Draw();
+    girlRig.partImages = all;
+    return platform::sdl::ReadFramePixels();
+  }
+};
+
+// A strip of whole-figure cells side by side, written as one picture.
+struct Strip {
+  std::vector<std::vector<uint8_t>> cells;
+  std::vector<int> widths;
+
+  void Add(const std::vector<uint8_t>& rgba) {
+    int left = ScreenWidth, right = 0;
+    for (int y = 0; y < ScreenHeight; ++y)
+      for (int x = 0; x < ScreenWidth; ++x)
+        if (IsFigure(rgba, ScreenWidth, x, y)) left = std::min(left, x), right = std::max(right, x);
+    left = std::max(0, left - 16);
+    right = std::min(ScreenWidth - 1, std::max(left, right) + 16);
+    int width = right - left + 1;
+    std::vector<uint8_t> cell(static_cast<size_t>(width) * ScreenHeight * 4);
+    for (int y = 0; y < ScreenHeight; ++y)
+      std::copy_n(&rgba[(static_cast<size_t>(y) * ScreenWidth + left) * 4], width * 4,
+                  &cell[static_cast<size_t>(y) * width * 4]);
+    cells.push_back(cell);
+    widths.push_back(width);
+  }
+
+  void Write(const std::string& name) const {
+    int total = 0;
+    for (int width : widths) total += width;
+    std::vector<uint8_t> rgba(static_cast<size_t>(total) * ScreenHeight * 4);
+    int at = 0;
+    for (size_t i = 0; i < cells.size(); ++i) {
+      for (int y = 0; y < ScreenHeight; ++y)
+        std::copy_n(&cells[i][static_cast<size_t>(y) * widths[i] * 4], widths[i] * 4,
+                    &rgba[(static_cast<size_t>(y) * total + at) * 4]);
+      at += widths[i];
+    }
+    std::vector<uint8_t> png = EncodePng(total, ScreenHeight, rgba, true);
+    std::ofstream(std::string(QUOBLY_SOURCE_DIR) + "/docs/gallery/" + name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  }
+};
+
+}  // namespace
+
+TEST_F(RigHandsTest, EachHandStaysOnItsForearmInEveryPoseOfEverySequence) {
+  if (!platform::FindEmbeddedFile("images/girl1/HandLeft.png")) GTEST_SKIP() << "no girl pictures embedded";
+  const bool gallery = GalleryWanted();
+  for (const SequenceOfGirl& sequence : AllSequences()) {
+    shell.selectedGirl = sequence.girl;
+    LoadGirlImages(sequence.girl, sequence.stage);
+    girlRig.StartSequence(sequence.id);
+    Strip strip;
+    std::set<std::array<int, 6>> seen;
+    const int frames = CycleFrames(girlRig);
+    for (int frame = 0; frame < frames; ++frame) {
+      girlRig.Animate();
+      int timer = girlRig.sequenceTimer;
+      int inBlock = 29 - (timer - 1) % 30;
+      // A set starts on frame 0 of a block and arrives on frame 29; look at the way there too.
+      if (inBlock % 10 != 9 && inBlock != 0) continue;
+      const int pose = girlRig.sequencePoses[girlRig.sequenceIndex];
+      const float x = girlRig.x, y = girlRig.y, baseY = girlRig.baseY;
+      for (int side = 0; side < 2; ++side) {
+        const int shoulder = side == 0 ? JointLeftShoulder : JointRightShoulder;
+        const int arm = side == 0 ? JointLeftArm : JointRightArm;
+        const int hand = side == 0 ? JointLeftHand : JointRightHand;
+        // A hand and its forearm are drawn from these alone; a state seen before is not drawn again.
+        const GirlRig& r = girlRig;
+        std::array<int, 6> key = {side,
+                                  static_cast<int>(r.scale * 20 + 0.5f),
+                                  static_cast<int>(r.joints[arm].stretch * 50 + 0.5f),
+                                  static_cast<int>((r.joints[JointHips].angle + r.joints[JointUpperBody].angle +
+                                                    r.joints[shoulder].angle + r.joints[arm].angle + 720) /
+                                                       5 +
+                                                   0.5f),
+                                  static_cast<int>((r.joints[hand].angle + 720) / 5 + 0.5f),
+                                  (side == 0 ? r.leftHandFrame : r.rightHandFrame)};
+        if (!seen.insert(key).second) continue;
+        BringJointTo(arm, sequence.girl, ScreenWidth / 2.0f, ScreenHeight / 2.0f);
+        std::vector<uint8_t> rgba =
+            side == 0 ? DrawOnly({SlotArmLeft, SlotHandLeft}) : DrawOnly({SlotArmRight, SlotHandRight});
+        ASSERT_GT(ConnectedShare(rgba, ScreenWidth, ScreenHeight, ScreenWidth / 2, ScreenHeight / 2), 0.995)
+            << "sequence " << sequence.id << " girl " << sequence.girl << " pose " << pose << " timer " << timer
+            << (side == 0 ? " left" : " right") << " hand";
+      }
+      // The gallery shows each entry's first two sets as they arrive.
+      const int block = (timer - 1) / 30, top = (girlRig.sequenceDurations[girlRig.sequenceIndex] - 1) / 30;
+      if (gallery && inBlock == 29 && (block == top || block == top - 2)) {
+        float scale = girlRig.scale;
+        girlRig.scale = 0.7f;
+        girlRig.x = 492;
+        girlRig.y = girlRig.baseY = -150;
+        girlRig.ComputeJoints(sequence.girl);
+        ClearToBackdrop();
+        girlRig.Draw();
+        strip.Add(platform::sdl::ReadFramePixels());
+        girlRig.scale = scale;
+      }
+      girlRig.x = x, girlRig.y = y, girlRig.baseY = baseY;
+    }
+    if (gallery)
+      strip.Write("sequence" + std::to_string(sequence.id) + "_girl" + std::to_string(sequence.girl) + ".png");
+  }
+  if (!gallery) return;
+  // Close-ups of each face in a few expressions: plain, a blushing wink, closed eyes, a look up, half closed.
+  for (int girl = 0; girl < 3; ++girl) {
+    Strip faces;
+    struct Look {
+      int expression, leftEye, rightEye;
+    };
+    for (Look look : {Look{0, 0, 0}, Look{3, 4, 0}, Look{6, 3, 3}, Look{11, 0, 0}, Look{10, 1, 2}}) {
+      shell.selectedGirl = girl;
+      LoadGirlImages(girl, 2);
+      girlRig.SetFace(look.expression);
+      girlRig.leftEyeFrame = look.leftEye;
+      girlRig.rightEyeFrame = look.rightEye;
+      girlRig.partOffsets[PairEyeBlackLeft] = {girlRig.pupilTargets[0], girlRig.pupilTargets[2]};
+      girlRig.partOffsets[PairEyeBlackRight] = {girlRig.pupilTargets[1], girlRig.pupilTargets[3]};
+      girlRig.scale = 2.2f;
+      girlRig.x = 300;
+      girlRig.y = girlRig.baseY = 0;
+      BringJointTo(JointHead, girl, 250, 560);
+      ClearToBackdrop();
+      girlRig.Draw();
+      std::vector<uint8_t> rgba = platform::sdl::ReadFramePixels();
+      // Only the head and shoulders: paint everything left of x 30 and right of x 470 over.
+      for (int y = 0; y < ScreenHeight; ++y)
+        for (int x = 0; x < ScreenWidth; ++x)
+          if (x < 30 || x > 470) std::copy_n(Backdrop, 3, &rgba[(static_cast<size_t>(y) * ScreenWidth + x) * 4]);
+      faces.Add(rgba);
+    }
+    faces.Write("faces_girl" + std::to_string(girl) + ".png");
+  }
+}
