@@ -29,6 +29,34 @@ def write_wav(path, data, rate):
         w.writeframes(pcm.tobytes())
 
 
+# Loudness of each sound as written: the RMS of its loudest 100 ms and the highest peak. The effects
+# sit a little above the music (which the game plays at 0.8 of the effects' gain), the extra life above
+# them all; a tune and two effects at volume 10 stay below full scale.
+LEVELS = {  # path: (rms of the loudest 100 ms, peak)
+    "sounds/bubblehit.wav": (0.13, 0.30),
+    "sounds/bound1.wav": (0.13, 0.30),
+    "sounds/bound2.wav": (0.12, 0.28),
+    "sounds/bubblepan1.wav": (0.15, 0.32),
+    "sounds/cwack.wav": (0.13, 0.30),
+    "sounds/SE-Extend.wav": (0.22, 0.40),
+}
+MUSIC_LEVEL = (0.11, 0.34)
+
+
+def master(x, rms, peak):
+    """Scale the loudest 100 ms to the RMS, then round off any peak above the ceiling smoothly
+    instead of cutting it."""
+    rate = 44100 if len(x) in (44100, 40 * 44100) else 22050
+    power = x ** 2 if x.ndim == 1 else (x ** 2).mean(axis=1)
+    win = rate // 10
+    loudest = np.sqrt(np.convolve(power, np.ones(win) / win, "valid").max())
+    x = x * (rms / loudest)
+    knee = 0.7 * peak
+    over = np.abs(x) > knee
+    x[over] = np.sign(x[over]) * (knee + (peak - knee) * np.tanh((np.abs(x[over]) - knee) / (peak - knee)))
+    return x
+
+
 def frames_of(path):
     ch, rate, sec = SOUNDS[path]
     return ch, rate, int(round(sec * rate))
@@ -103,7 +131,7 @@ def effects():
     out[:m, 0] = s
     d = int(0.004 * rate)  # a few milliseconds between the sides widens it
     out[d:m + d, 1] = s[: min(m, n - d)]
-    write_wav(path, 0.75 * out / np.abs(out).max(), rate)
+    write_wav(path, master(out, *LEVELS[path]), rate)
 
     # two paddle/wall bounces: short bright boings a fifth apart
     for path, base, shape in (("sounds/bound1.wav", 620, "triangle"), ("sounds/bound2.wav", 930, "square")):
@@ -115,7 +143,7 @@ def effects():
             s = lowpass(s, 3500, rate)
         out = np.zeros(n)
         out[:m] = s * env(m, rate, 0.001, 0.01)
-        write_wav(path, 0.7 * out / np.abs(out).max(), rate)
+        write_wav(path, master(out, *LEVELS[path]), rate)
 
     # pop: a burst of filtered noise with a quick upward chirp
     path = "sounds/bubblepan1.wav"
@@ -130,7 +158,7 @@ def effects():
     s[:c] += 0.6 * chirp
     out = np.zeros(n)
     out[:m] = s
-    write_wav(path, 0.75 * out / np.abs(out).max(), rate)
+    write_wav(path, master(out, *LEVELS[path]), rate)
 
     # duck: a nasal "quack", a buzzy tone through two vowel-like resonances, pitch falling
     path = "sounds/cwack.wav"
@@ -155,7 +183,7 @@ def effects():
     out = np.zeros((n, 2))
     out[:m, 0] = s
     out[:m, 1] = s
-    write_wav(path, 0.75 * out / np.abs(out).max(), rate)
+    write_wav(path, master(out, *LEVELS[path]), rate)
 
     # extra life: a rising arpeggio and a bright held chord
     path = "sounds/SE-Extend.wav"
@@ -175,7 +203,7 @@ def effects():
     for note in (72, 76, 79):
         s = 0.35 * osc(midi(note), m, rate, "triangle") * env(m, rate, 0.01, 0.6)
         out[4 * step:4 * step + m] += s[:, None]
-    write_wav(path, 0.8 * out / np.abs(out).max(), rate)
+    write_wav(path, master(out, *LEVELS[path]), rate)
 
 
 # ---------------------------------------------------------------- tunes
@@ -282,8 +310,7 @@ def tune(path, root, mode, chords, seed, style):
             ring.add(t0 + pos * beat, drums[k], 0.5, {"k": 0.8, "s": 0.45, "h": 0.3}[k])
 
     out = ring.buf - ring.buf.mean(axis=0)
-    out = 0.85 * out / np.abs(out).max()
-    write_wav(path, out, rate)
+    write_wav(path, master(out, *MUSIC_LEVEL), rate)
 
 
 STRAIGHT = [(0, 1), (1, 0.5), (1.5, 0.5), (2, 1.5), (3.5, 0.5)]

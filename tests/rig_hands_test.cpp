@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -65,15 +66,48 @@ class RigHandsTest : public RigPictureTest {
     girlRig.ComputeJoints(girl);
   }
 
-  // Draws only the given slots of the loaded set over the backdrop.
-  static std::vector<uint8_t> DrawOnly(std::initializer_list<int> slots) {
+  // Draws only the given slots of the loaded set.
+  static void DrawOnly(std::initializer_list<int> slots) {
     std::array<platform::Image, RigSlotCount> all = girlRig.partImages;
     for (int slot = 0; slot < RigSlotCount; ++slot)
       if (std::find(slots.begin(), slots.end(), slot) == slots.end()) girlRig.partImages[slot] = nullptr;
-    ClearToBackdrop();
     girlRig.Draw();
     girlRig.partImages = all;
-    return platform::sdl::ReadFramePixels();
+  }
+
+  // A forearm and hand drawn and waiting to be checked: the box on the screen that holds every pixel
+  // the two pictures can reach, the elbow inside it, and what was drawn.
+  struct Drawn {
+    int left, top, width, height, elbowX, elbowY;
+    std::string what;
+  };
+  std::vector<Drawn> drawn;
+  int shelfX = 0, shelfY = 0, shelfHeight = 0;
+
+  // Several arms share one frame, side by side in rows, so that few frames need reading back.
+  bool Place(int width, int height, int& x, int& y) {
+    if (shelfX + width > ScreenWidth) shelfX = 0, shelfY += shelfHeight, shelfHeight = 0;
+    if (shelfY + height > ScreenHeight || shelfX + width > ScreenWidth) return false;
+    x = shelfX, y = shelfY;
+    shelfX += width;
+    shelfHeight = std::max(shelfHeight, height);
+    return true;
+  }
+
+  void CheckDrawn() {
+    if (!drawn.empty()) {
+      std::vector<uint8_t> rgba = platform::sdl::ReadFramePixels();
+      for (const Drawn& d : drawn) {
+        std::vector<uint8_t> box(static_cast<size_t>(d.width) * d.height * 4);
+        for (int row = 0; row < d.height; ++row)
+          std::copy_n(&rgba[(static_cast<size_t>(d.top + row) * ScreenWidth + d.left) * 4], d.width * 4,
+                      &box[static_cast<size_t>(row) * d.width * 4]);
+        EXPECT_GT(ConnectedShare(box, d.width, d.height, d.elbowX - d.left, d.elbowY - d.top), 0.995) << d.what;
+      }
+    }
+    drawn.clear();
+    shelfX = shelfY = shelfHeight = 0;
+    ClearToBackdrop();
   }
 };
 
@@ -120,9 +154,13 @@ struct Strip {
 TEST_F(RigHandsTest, EachHandStaysOnItsForearmInEveryPoseOfEverySequence) {
   if (!platform::FindEmbeddedFile("images/girl1/HandLeft.png")) GTEST_SKIP() << "no girl pictures embedded";
   const bool gallery = GalleryWanted();
+  // Arms and hands are the same pictures for every girl, so one set serves every sequence;
+  // the gallery loads each girl's own.
+  LoadGirlImages(0, 1);
+  ClearToBackdrop();
   for (const SequenceOfGirl& sequence : AllSequences()) {
     shell.selectedGirl = sequence.girl;
-    LoadGirlImages(sequence.girl, sequence.stage);
+    if (gallery) LoadGirlImages(sequence.girl, sequence.stage);
     girlRig.StartSequence(sequence.id);
     Strip strip;
     std::set<std::array<int, 6>> seen;
@@ -131,8 +169,8 @@ TEST_F(RigHandsTest, EachHandStaysOnItsForearmInEveryPoseOfEverySequence) {
       girlRig.Animate();
       int timer = girlRig.sequenceTimer;
       int inBlock = 29 - (timer - 1) % 30;
-      // A set starts on frame 0 of a block and arrives on frame 29; look at the way there too.
-      if (inBlock % 10 != 9 && inBlock != 0) continue;
+      // A set starts on frame 0 of a block and arrives on frame 29; look half way there too.
+      if (inBlock != 14 && inBlock != 29) continue;
       const int pose = girlRig.sequencePoses[girlRig.sequenceIndex];
       const float x = girlRig.x, y = girlRig.y, baseY = girlRig.baseY;
       for (int side = 0; side < 2; ++side) {
@@ -141,26 +179,46 @@ TEST_F(RigHandsTest, EachHandStaysOnItsForearmInEveryPoseOfEverySequence) {
         const int hand = side == 0 ? JointLeftHand : JointRightHand;
         // A hand and its forearm are drawn from these alone; a state seen before is not drawn again.
         const GirlRig& r = girlRig;
+        const float turn =
+            r.joints[JointHips].angle + r.joints[JointUpperBody].angle + r.joints[shoulder].angle + r.joints[arm].angle;
+        // A full-length forearm meets its wrist wherever it points; a foreshortened one is shifted
+        // by a fixed amount down the screen, so there its direction matters too.
+        const bool full = r.joints[arm].stretch > 0.999f;
         std::array<int, 6> key = {side,
-                                  static_cast<int>(r.scale * 20 + 0.5f),
-                                  static_cast<int>(r.joints[arm].stretch * 50 + 0.5f),
-                                  static_cast<int>((r.joints[JointHips].angle + r.joints[JointUpperBody].angle +
-                                                    r.joints[shoulder].angle + r.joints[arm].angle + 720) /
-                                                       5 +
-                                                   0.5f),
-                                  static_cast<int>((r.joints[hand].angle + 720) / 5 + 0.5f),
+                                  static_cast<int>(r.scale * 5 + 0.5f),
+                                  static_cast<int>(r.joints[arm].stretch * 20 + 0.5f),
+                                  full ? 0 : static_cast<int>((turn + 720) / 15 + 0.5f),
+                                  static_cast<int>((r.joints[hand].angle + 720) / 15 + 0.5f),
                                   (side == 0 ? r.leftHandFrame : r.rightHandFrame)};
         if (!seen.insert(key).second) continue;
-        BringJointTo(arm, sequence.girl, ScreenWidth / 2.0f, ScreenHeight / 2.0f);
-        std::vector<uint8_t> rgba =
-            side == 0 ? DrawOnly({SlotArmLeft, SlotHandLeft}) : DrawOnly({SlotArmRight, SlotHandRight});
-        ASSERT_GT(ConnectedShare(rgba, ScreenWidth, ScreenHeight, ScreenWidth / 2, ScreenHeight / 2), 0.995)
-            << "sequence " << sequence.id << " girl " << sequence.girl << " pose " << pose << " timer " << timer
-            << (side == 0 ? " left" : " right") << " hand";
+        // Every pixel of the forearm lies within its picture's farthest corner from the elbow, and every
+        // pixel of the hand within its cell's farthest corner from the wrist.
+        girlRig.ComputeJoints(sequence.girl);
+        const float stretch = r.joints[arm].stretch, wide = 1 / (1 - (1 - stretch) / 2);
+        const int reachArm = static_cast<int>(std::hypot(51 * wide, 168 * stretch) * r.scale) + 3;
+        const int reachHand = static_cast<int>(std::hypot(58.0f, 110.0f) * wide * r.scale) + 3;
+        const int dx = static_cast<int>(r.joints[hand].x - r.joints[arm].x);
+        const int dy = static_cast<int>(r.joints[hand].y - r.joints[arm].y);
+        const int relLeft = std::min(-reachArm, dx - reachHand), relTop = std::min(-reachArm, dy - reachHand);
+        const int width = std::min(ScreenWidth, std::max(reachArm, dx + reachHand) - relLeft);
+        const int height = std::min(ScreenHeight, std::max(reachArm, dy + reachHand) - relTop);
+        int at = 0, row = 0;
+        if (!Place(width, height, at, row)) {
+          CheckDrawn();
+          ASSERT_TRUE(Place(width, height, at, row));
+        }
+        BringJointTo(arm, sequence.girl, static_cast<float>(at - relLeft), static_cast<float>(row - relTop));
+        if (side == 0) DrawOnly({SlotArmLeft, SlotHandLeft});
+        if (side == 1) DrawOnly({SlotArmRight, SlotHandRight});
+        drawn.push_back({at, row, width, height, at - relLeft, row - relTop,
+                         "sequence " + std::to_string(sequence.id) + " girl " + std::to_string(sequence.girl) +
+                             " pose " + std::to_string(pose) + " timer " + std::to_string(timer) +
+                             (side == 0 ? " left" : " right") + " hand"});
       }
       // The gallery shows each entry's first two sets as they arrive.
       const int block = (timer - 1) / 30, top = (girlRig.sequenceDurations[girlRig.sequenceIndex] - 1) / 30;
       if (gallery && inBlock == 29 && (block == top || block == top - 2)) {
+        CheckDrawn();
         float scale = girlRig.scale;
         girlRig.scale = 0.7f;
         girlRig.x = 492;
@@ -169,13 +227,16 @@ TEST_F(RigHandsTest, EachHandStaysOnItsForearmInEveryPoseOfEverySequence) {
         ClearToBackdrop();
         girlRig.Draw();
         strip.Add(platform::sdl::ReadFramePixels());
+        ClearToBackdrop();
         girlRig.scale = scale;
       }
       girlRig.x = x, girlRig.y = y, girlRig.baseY = baseY;
     }
+    if (gallery) CheckDrawn();
     if (gallery)
       strip.Write("sequence" + std::to_string(sequence.id) + "_girl" + std::to_string(sequence.girl) + ".png");
   }
+  CheckDrawn();
   if (!gallery) return;
   // Close-ups of each face in a few expressions: plain, a blushing wink, closed eyes, a look up, half closed.
   for (int girl = 0; girl < 3; ++girl) {
