@@ -50,7 +50,7 @@ OUTFITS = {
     "31": outfit("layered", "#ffe8c0", "#f0a040", "#8a4a10", "#ffffff", "#ff9ad5", 0.0, 0.0,  # spare
                  "bow", "none", "#ffe8c0", "#f0a040", "#8a4a10", "#ffffff"),
     "32": outfit("layered", "#f0e6ff", "#a47ae8", "#4a2c8a", "#ffe27a", "#ff9ad5", 0.5, 0.0,  # lavender layers
-                 "bow", "bow", "#ffd0ec", "#ff5aa8", "#a01a5a", "#ffffff"),
+                 "bow", "none", "#ffd0ec", "#ff5aa8", "#a01a5a", "#ffffff"),
 }
 TIGHTS = {  # (c1, c2, c3, shine, band, band opacity)
     "00": ("#4a5aa8", "#262e68", "#141838", 0.35, "#000000", 0.0),  # navy leggings

@@ -88,6 +88,8 @@ def opaque_rgb(im):
 # ---------------------------------------------------------------- fonts
 
 FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf"
+# The game sets letters one cell apart, so the letter font is a monospaced one: even gaps at every scale.
+LETTER_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf"
 SS = 4  # supersampling of the font cells
 
 
@@ -101,11 +103,11 @@ def gradient(size, top, bottom):
     return g
 
 
-def font_sheet(chars, cell, px, baseline, top, bottom, outline, stroke, max_w):
+def font_sheet(chars, cell, px, baseline, top, bottom, outline, stroke, max_w, face=FONT):
     """One row of glyph cells: a light gradient fill inside a dark outline, all
     glyphs on one baseline; a glyph wider than max_w is narrowed to fit."""
     cw, ch = cell
-    font = ImageFont.truetype(FONT, px * SS)
+    font = ImageFont.truetype(face, px * SS)
     sheet = Image.new("RGBA", (cw * len(chars), ch))
     for i, c in enumerate(chars):
         big = (cw * SS * 2, ch * SS)
@@ -135,8 +137,8 @@ def font_sheet(chars, cell, px, baseline, top, bottom, outline, stroke, max_w):
 def fonts():
     return {
         "images/alphafont.png": font_sheet(
-            "abcdefghijklmnopqrstuvwxyz", (30, 60), 40, 45,
-            (255, 255, 255), (226, 232, 255), (40, 24, 80), 2.2, 28),
+            "abcdefghijklmnopqrstuvwxyz", (30, 60), 44, 44,
+            (255, 255, 255), (226, 232, 255), (40, 24, 80), 2.6, 29, LETTER_FONT),
         "images/scorefont.png": font_sheet(
             "0123456789,", (30, 50), 40, 41,
             (255, 255, 255), (255, 236, 160), (46, 26, 94), 2.4, 28),

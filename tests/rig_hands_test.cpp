@@ -238,6 +238,32 @@ TEST_F(RigHandsTest, EachHandStaysOnItsForearmInEveryPoseOfEverySequence) {
   }
   CheckDrawn();
   if (!gallery) return;
+  // Poses 12, 21 and 24 for each girl at costume level 3, each as its first two sets arrive.
+  for (int girl = 0; girl < 3; ++girl) {
+    Strip poses;
+    shell.selectedGirl = girl;
+    LoadGirlImages(girl, 2);
+    for (int pose : {12, 21, 24}) {
+      girlRig.sequencePoses[0] = pose;
+      girlRig.sequenceDurations[0] = 240;
+      girlRig.sequencePoses[1] = -1;
+      girlRig.sequenceDurations[1] = -1;
+      girlRig.sequenceIndex = -1;
+      girlRig.sequenceTimer = 0;
+      for (int frame = 1; frame <= 90; ++frame) {
+        girlRig.Animate();
+        if (frame != 30 && frame != 90) continue;
+        girlRig.x = 492;
+        girlRig.y = girlRig.baseY = -150;
+        girlRig.scale = 0.7f;
+        girlRig.ComputeJoints(girl);
+        ClearToBackdrop();
+        girlRig.Draw();
+        poses.Add(platform::sdl::ReadFramePixels());
+      }
+    }
+    poses.Write("poses_12_21_24_girl" + std::to_string(girl) + ".png");
+  }
   // Close-ups of each face in a few expressions: plain, a blushing wink, closed eyes, a look up, half closed.
   for (int girl = 0; girl < 3; ++girl) {
     Strip faces;

@@ -1,0 +1,97 @@
+#!/usr/bin/python3
+"""Screenshots of the real program for docs/GALLERY.md: starts a built quobly under Xvfb in a fresh
+directory (so it begins with a fresh save file), plays it with xdotool as a player would and writes
+docs/gallery/screen_*.png.
+
+    /usr/bin/python3 art/screenshots.py build/release/quobly
+
+Needs xvfb, xdotool and imagemagick (scripts/setup installs the first two)."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+OUT = os.path.join(ROOT, "docs", "gallery")
+DISPLAY = ":77"
+
+
+class Session:
+    def __init__(self, binary):
+        self.work = tempfile.mkdtemp(prefix="quobly-shots-")
+        shutil.copy(binary, self.work)
+        self.env = dict(os.environ, DISPLAY=DISPLAY, SDL_AUDIODRIVER="dummy")
+        self.xvfb = subprocess.Popen(["Xvfb", DISPLAY, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(1.5)
+        self.game = subprocess.Popen([os.path.join(self.work, os.path.basename(binary))], env=self.env,
+                                     cwd=self.work)
+        self.run("search", "--sync", "--onlyvisible", "--name", "Quobly 1.1")
+        time.sleep(2)
+
+    def run(self, *args):
+        subprocess.run(["xdotool", *args], env=self.env, check=True, stdout=subprocess.DEVNULL)
+
+    def move(self, x, y, wait=0.3):
+        self.run("mousemove", str(x), str(y))
+        time.sleep(wait)
+
+    def click(self, x, y):
+        self.move(x, y, 0.1)
+        self.run("mousedown", "1")
+        time.sleep(0.1)  # several frames, so the game's once-a-pass poll sees it
+        self.run("mouseup", "1")
+        time.sleep(0.2)
+
+    def key(self, name, hold=0.1):
+        self.run("keydown", name)
+        time.sleep(hold)
+        self.run("keyup", name)
+        time.sleep(0.1)
+
+    def shot(self, name):
+        path = os.path.join(OUT, "screen_%s.png" % name)
+        subprocess.run(["import", "-display", DISPLAY, "-window", "root", path], check=True)
+        print("wrote", os.path.relpath(path, ROOT))
+        return path
+
+    def close(self):
+        self.game.terminate()
+        try:
+            self.game.wait(5)
+        except subprocess.TimeoutExpired:
+            self.game.kill()
+        self.xvfb.terminate()
+        self.xvfb.wait()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    os.makedirs(OUT, exist_ok=True)
+    s = Session(sys.argv[1])
+    try:
+        s.move(800, 700, 1.5)  # over the panel: nothing hovered, the prompt blinks
+        s.shot("title")
+        s.move(160, 300, 1.0)  # Rona's selector
+        s.shot("title_hovered")
+        s.click(160, 300)
+        time.sleep(2.0)
+        s.shot("stage_ready")
+        s.click(300, 400)  # serve
+        time.sleep(3.0)
+        s.shot("stage_front")
+        s.run("keydown", "space")
+        time.sleep(0.5)
+        s.shot("paused")
+        s.run("keyup", "space")
+        s.click(300, 400)
+    finally:
+        s.close()
+
+
+if __name__ == "__main__":
+    main()
