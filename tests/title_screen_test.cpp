@@ -282,7 +282,13 @@ TEST_F(TitleScreenTest, VolumeButtonsStepByTwoWithinTheRangeAndAlwaysSetTheMusic
                  Case{10, 580, 10},   // up at the limit
                  Case{4,  515, 6},    // the volume picture's middle raises
                  Case{6,  514, 4},
-                 Case{8,  595, 10}}) {
+                 Case{8,  595, 10},
+                 // A hand-edited file's volume steps from the shown one and stays in range.
+                 Case{99, 450, 8},
+                 Case{99, 580, 10},
+                 Case{-4, 580, 2},
+                 Case{1,  450, 0},
+                 Case{9,  580, 10}}) {
     // clang-format on
     SCOPED_TRACE(testing::Message() << c.volume << " at x " << c.x);
     shell.volume = c.volume;

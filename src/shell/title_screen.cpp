@@ -232,7 +232,10 @@ void ExchangeRankings() {
 }
 
 void ChangeVolume(int by) {
-  if ((by < 0 && shell.volume > 0) || (by > 0 && shell.volume < 10)) shell.volume += by;
+  // A hand-edited file may hold any volume: step from the one the bubbles show and stay in range.
+  int volume = std::clamp(shell.volume, 0, 10);
+  if ((by < 0 && volume > 0) || (by > 0 && volume < 10)) volume = std::clamp(volume + by, 0, 10);
+  shell.volume = volume;
   // Set even when at a limit, so the music always matches the shown volume.
   platform::SetChannelGain(mainMusicChannel, MusicGain());
 }
