@@ -1,11 +1,15 @@
 #!/usr/bin/python3
-"""Screenshots of the real program for docs/GALLERY.md: starts a built quobly under Xvfb in a fresh
-directory (so it begins with a fresh save file), plays it with xdotool as a player would and writes
-docs/gallery/screen_*.png.
+"""Screenshots of the real program for docs/GALLERY.md, under Xvfb, written as docs/gallery/screen_*.png.
 
-    /usr/bin/python3 art/screenshots.py build/release/quobly
+First a built quobly runs in a fresh directory (so with a fresh save file) and xdotool plays it as a
+person would: the title, a hovered girl, a stage, the pause. Then the screens that only long play
+reaches (the back layer, a cleared stage, game over, the ending, name entry) come from art/screens.cpp:
+the game's own main loop on the SDL backend with the tests' scripted player at the controls, built
+here against the library next to the program.
 
-Needs xvfb, xdotool and imagemagick (scripts/setup installs the first two)."""
+    /usr/bin/python3 art/screenshots.py build/test/quobly
+
+Needs xvfb, xdotool, imagemagick, g++ and the SDL2, libpng and GoogleTest development files."""
 import os
 import shutil
 import subprocess
@@ -68,11 +72,34 @@ class Session:
         shutil.rmtree(self.work, ignore_errors=True)
 
 
+def long_play(build):
+    """Builds art/screens.cpp against the game library of the build and runs it on the display."""
+    exe = os.path.join(tempfile.mkdtemp(prefix="quobly-screens-"), "screens")
+    flags = subprocess.run(["pkg-config", "--cflags", "--libs", "sdl2", "libpng", "zlib"], check=True,
+                           stdout=subprocess.PIPE, text=True).stdout.split()
+    sources = ["art/screens.cpp"] + ["tests/%s.cpp" % n for n in
+                                     ("game_script", "scripted_player", "sdl_script_input", "test_support")]
+    subprocess.run(["g++", "-std=c++20", "-O2", "-Isrc", "-Itests", '-DQUOBLY_SOURCE_DIR="%s"' % ROOT,
+                    '-DQUOBLY_FIXTURE_DIR="%s/tests/fixtures"' % ROOT] + sources +
+                   [os.path.join(build, "libquobly_core.a")] + flags + ["-lgtest", "-lpthread", "-o", exe],
+                   cwd=ROOT, check=True)
+    xvfb = subprocess.Popen(["Xvfb", DISPLAY, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(1.5)
+    try:
+        subprocess.run([exe, OUT], env=dict(os.environ, DISPLAY=DISPLAY, SDL_AUDIODRIVER="dummy"), check=True)
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+        shutil.rmtree(os.path.dirname(exe), ignore_errors=True)
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     os.makedirs(OUT, exist_ok=True)
-    s = Session(sys.argv[1])
+    binary = os.path.abspath(sys.argv[1])
+    s = Session(binary)
     try:
         s.move(800, 700, 1.5)  # over the panel: nothing hovered, the prompt blinks
         s.shot("title")
@@ -91,6 +118,7 @@ def main():
         s.click(300, 400)
     finally:
         s.close()
+    long_play(os.path.dirname(binary))
 
 
 if __name__ == "__main__":
