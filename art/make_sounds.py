@@ -203,6 +203,14 @@ def effects():
     for note in (72, 76, 79):
         s = 0.35 * osc(midi(note), m, rate, "triangle") * env(m, rate, 0.01, 0.6)
         out[4 * step:4 * step + m] += s[:, None]
+    # two bell-like pings over the held chord, so an extra life rings out above the play
+    for i, note in enumerate((96, 100)):
+        at = 5 * step + i * int(0.12 * rate)
+        m = n - at - int(0.02 * rate)
+        s = 0.3 * osc(midi(note), m, rate, "sine") * env(m, rate, 0.002, 0.2, decay=0.18, sustain=0.0)
+        s += 0.12 * osc(midi(note) * 2.76, m, rate, "sine") * env(m, rate, 0.002, 0.1, decay=0.06, sustain=0.0)
+        out[at:at + m, 0] += s * (0.35 + 0.3 * i)
+        out[at:at + m, 1] += s * (0.65 - 0.3 * i)
     write_wav(path, master(out, *LEVELS[path]), rate)
 
 
