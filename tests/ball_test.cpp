@@ -248,6 +248,96 @@ TEST_F(BallTest, CaughtBallRidesAtItsOffsetAndKeepsSpeedAndAngleWhenLaunched) {
   EXPECT_EQ(ball.x, 188);
 }
 
+// The ball's part of a running play frame: the paddle's test, the update, the doors.
+void BallFrame(Ball& ball, int clicked) {
+  pools.paddle.CollideBall(ball);
+  ball.Update(0, 0, clicked);
+  for (const ExitDoor& door : pools.exitDoors) ball.CollideDoor(door);
+}
+
+TEST_F(BallTest, EachCatchHoldsTheBallUntilItsClick) {
+  play.catchCount = 2;
+  Ball& ball = MovingBall(200, 45, 270, 8);
+  for (int catchesLeft : {1, 0}) {
+    for (int frame = 0; frame < 4 && ball.kind == BallMoving; ++frame) BallFrame(ball, 0);
+    ASSERT_EQ(ball.kind, BallCaught) << catchesLeft;
+    EXPECT_EQ(play.catchCount, catchesLeft);
+    BallFrame(ball, 0);
+    EXPECT_EQ(ball.kind, BallCaught);
+    EXPECT_EQ(ball.y, 30);
+
+    BallFrame(ball, 1);
+    EXPECT_EQ(ball.kind, BallMoving);
+    EXPECT_EQ(ball.y, 40);  // clear of the paddle's box, as a served ball starts
+    for (int frame = 0; frame < 5; ++frame) BallFrame(ball, 0);
+    EXPECT_EQ(ball.kind, BallMoving) << catchesLeft;
+    EXPECT_EQ(play.catchCount, catchesLeft);
+    EXPECT_GT(ball.y, 60);
+
+    // Sent back up to the paddle for the next catch.
+    ball.x = 200;
+    ball.y = 45;
+    ball.angle = 270;
+  }
+}
+
+TEST_F(BallTest, ABallOfAnySpeedBouncesOffThePaddleAndTheTopDoorsInsteadOfPassingThem) {
+  pools.exitDoors[2].Init({.active = 1,
+                           .kind = TopDoor,
+                           .halfWidth = 150,
+                           .halfHeight = 15,
+                           .hitHalfWidth = 145,
+                           .hitHalfHeight = 5,
+                           .x = -50,
+                           .scaleX = 1,
+                           .scaleY = -1,
+                           .alpha = 1});
+  pools.exitDoors[3] = pools.exitDoors[2];
+  pools.exitDoors[3].x = 650;
+  struct Case {
+    const char* name;
+    bool door;
+    float x, y, angle;
+  } cases[] = {
+      {"paddle", false, 205, 31, 265},   // just below the paddle's box, heading up past it
+      {"left door", true, 60, 13, 260},  // just below a top door's box
+      {"right door", true, 540, 13, 280},
+  };
+  for (const Case& c : cases) {
+    for (int speed = 6; speed <= 60; ++speed) {
+      // The same move with nothing to meet: the path a ball follows in the open.
+      Ball open = MovingBall(c.x, c.y, c.angle, static_cast<float>(speed));
+      pools.paddle.active = 0;
+      pools.exitDoors[2].active = pools.exitDoors[3].active = 0;
+      open.Update(0, 0, 0);
+      pools.paddle.active = 1;
+      pools.exitDoors[2].active = pools.exitDoors[3].active = 1;
+      play = PlayValues{};
+      play.ballsInPlay = 1;
+      play.lives = 3;
+
+      Ball& ball = MovingBall(c.x, c.y, c.angle, static_cast<float>(speed));
+      ball.Update(0, 0, 0);
+      if (speed <= 12) {
+        EXPECT_EQ(ball.x, open.x) << c.name << " at speed " << speed;
+        EXPECT_EQ(ball.y, open.y) << c.name << " at speed " << speed;
+      }
+      // The rest of this frame, and the paddle's test of the next.
+      for (const ExitDoor& door : pools.exitDoors) ball.CollideDoor(door);
+      pools.paddle.CollideBall(ball);
+
+      EXPECT_EQ(ball.kind, BallMoving) << c.name << " at speed " << speed;
+      EXPECT_EQ(play.ballsInPlay, 1) << c.name << " at speed " << speed;
+      EXPECT_EQ(ball.y, c.door ? 15 : 30) << c.name << " at speed " << speed;
+      EXPECT_GT(ball.angle, 0) << c.name << " at speed " << speed;
+      EXPECT_LT(ball.angle, 180) << c.name << " at speed " << speed;  // heading down again
+      if (c.door) {
+        EXPECT_EQ(ball.angle, 360 - c.angle) << c.name << " at speed " << speed;
+      }
+    }
+  }
+}
+
 TEST_F(BallTest, LostBallGrowsFadesAndIsFreedOnIts31stUpdate) {
   Ball& ball = MovingBall(300, 0, 270);
   ball.kind = BallLost;

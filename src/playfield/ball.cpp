@@ -1,9 +1,13 @@
 #include "playfield/ball.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "platform/degree_math.h"
 #include "playfield/bubble.h"
 #include "playfield/contact.h"
 #include "playfield/exit_door.h"
+#include "playfield/paddle.h"
 #include "playfield/play_values.h"
 #include "playfield/pointer.h"
 #include "playfield/pools.h"
@@ -24,6 +28,9 @@ constexpr int MissFrames = 180;
 constexpr int PhaseFrames = 600;
 constexpr int LayerFadeFrames = 10;
 constexpr int MultiBallSplits = 8;
+// Up to this speed a ball always ends a frame inside the paddle's or a top door's box before it can
+// pass it, and keeps the path it has always had; a faster one is swept along its path.
+constexpr float SweptSpeed = 12;
 
 bool StageCleared() { return play.playPhase == PhaseFrontCleared || play.playPhase == PhaseBackCleared; }
 
@@ -34,6 +41,73 @@ void StartClearedPhase(int phase) {
   play.phaseTimer = PhaseFrames;
   // A life still pending from a ball lost before the clear is not taken.
   play.missTimer = 0;
+}
+
+// A box that a ball meets when its centre comes within the box grown by the ball's half sizes.
+struct ContactBox {
+  float left, top, right, bottom;
+  bool Holds(float px, float py) const { return px >= left && px <= right && py >= top && py <= bottom; }
+};
+
+ContactBox GrownBox(const FieldObject& o, int halfWidth, int halfHeight, int ballHalfWidth, int ballHalfHeight) {
+  float w = static_cast<float>(halfWidth + ballHalfWidth);
+  float h = static_cast<float>(halfHeight + ballHalfHeight);
+  return {o.x - w, o.y - h, o.x + w, o.y + h};
+}
+
+// Where the move from (x0, y0) by (dx, dy) first enters the box, as a fraction of the move; below 0
+// when it never does. A move that starts in the box does not enter it.
+float EntryAlong(const ContactBox& box, float x0, float y0, float dx, float dy) {
+  if (box.Holds(x0, y0)) return -1;
+  float enter = 0;
+  float leave = 1;
+  const float starts[2] = {x0, y0};
+  const float moves[2] = {dx, dy};
+  const float lows[2] = {box.left, box.top};
+  const float highs[2] = {box.right, box.bottom};
+  for (int axis = 0; axis < 2; ++axis) {
+    if (moves[axis] == 0) {
+      if (starts[axis] < lows[axis] || starts[axis] > highs[axis]) return -1;
+      continue;
+    }
+    float t1 = (lows[axis] - starts[axis]) / moves[axis];
+    float t2 = (highs[axis] - starts[axis]) / moves[axis];
+    if (t1 > t2) std::swap(t1, t2);
+    enter = std::max(enter, t1);
+    leave = std::min(leave, t2);
+    if (enter > leave) return -1;
+  }
+  return enter;
+}
+
+// A fast ball whose move enters the paddle's box or a top door's is put back where it first met it:
+// it may have jumped past the box, or landed in it beyond the top edge, which is tested first. The
+// paddle's test of the next frame or the door's test of this one then bounces it as a slower ball.
+void StopAtJumpedBox(Ball& ball, float x0, float y0) {
+  float dx = ball.x - x0;
+  float dy = ball.y - y0;
+  ContactBox boxes[3];
+  int count = 0;
+  const Paddle& paddle = pools.paddle;
+  if (paddle.active > 0)
+    boxes[count++] = GrownBox(paddle, paddle.halfWidth, paddle.halfHeight, ball.halfWidth, ball.halfHeight);
+  for (const ExitDoor& door : pools.exitDoors)
+    if (door.active > 0 && door.kind == TopDoor)
+      boxes[count++] = GrownBox(door, door.hitHalfWidth, door.hitHalfHeight, ball.hitHalfWidth, ball.hitHalfHeight);
+
+  float first = 2;
+  const ContactBox* met = nullptr;
+  for (int i = 0; i < count; ++i) {
+    float t = EntryAlong(boxes[i], x0, y0, dx, dy);
+    if (t >= 0 && t < first) {
+      first = t;
+      met = &boxes[i];
+    }
+  }
+  if (met == nullptr) return;
+  // Held inside the box, so the rounding of the fraction cannot leave it a hair outside.
+  ball.x = std::clamp(x0 + dx * first, met->left, met->right);
+  ball.y = std::clamp(y0 + dy * first, met->top, met->bottom);
 }
 
 // The copies of a lost ball start lost too. They are not in play, so they are not counted:
@@ -70,8 +144,13 @@ void Ball::Update(int, int, int clicked) {
     case BallMoving:
       SpawnSparkle(x, y);
       angle = platform::RealRemainder(angle, 360);
-      x += platform::CosineDeg(angle) * speed;
-      y += platform::SineDeg(angle) * speed;
+      {
+        float fromX = x;
+        float fromY = y;
+        x += platform::CosineDeg(angle) * speed;
+        y += platform::SineDeg(angle) * speed;
+        if (speed > SweptSpeed) StopAtJumpedBox(*this, fromX, fromY);
+      }
 
       // Near-vertical paths leave a wall 5 degrees off the vertical, near-horizontal ones 10 degrees upward.
       if (x <= LeftWallX) {
@@ -142,7 +221,11 @@ void Ball::Update(int, int, int clicked) {
     case BallCaught:
       x = paddle.x + static_cast<float>(anchorX);
       y = paddle.y + static_cast<float>(2 * halfHeight);
-      if (clicked == 1) kind = BallMoving;
+      if (clicked == 1) {
+        // Launched clear of the paddle, as a served ball is, so the next frame does not catch it again.
+        y += static_cast<float>(halfHeight);
+        kind = BallMoving;
+      }
       break;
 
     case BallLost:

@@ -133,8 +133,21 @@ void Bubble::BreedAndGrow() {
       if (free >= 0) {
         float childVx = static_cast<float>(platform::RandomIntBetween(0, 8) - 4);
         Bubble& child = pools.frontBubbles[free];
-        child.Init(1, GrowingBubble, childVx, -10, 0, 0, 22, 22, 17, 17, x, y + 10, 0, 0, 0.5f, 0.5f, 1, 0, 50, 50, 0,
-                   0, 0);
+        child.Init({.active = 1,
+                    .kind = GrowingBubble,
+                    .vx = childVx,
+                    .vy = -10,
+                    .halfWidth = 22,
+                    .halfHeight = 22,
+                    .hitHalfWidth = 17,
+                    .hitHalfHeight = 17,
+                    .x = x,
+                    .y = y + 10,
+                    .scaleX = 0.5f,
+                    .scaleY = 0.5f,
+                    .alpha = 1,
+                    .hitPoints = 50,
+                    .maxHitPoints = 50});
         child.image = sharedImages.bubbleImages[GrowingBubbleImage];
       }
     }

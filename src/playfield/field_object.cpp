@@ -7,29 +7,15 @@ void FieldObject::Init(int active_, int kind_, float vx_, float vy_, float speed
                        int halfHeight_, int hitHalfWidth_, int hitHalfHeight_, float x_, float y_, float extraFloat_,
                        float rotation_, float scaleX_, float scaleY_, float alpha_, int bounceSpeed_, int hitPoints_,
                        int maxHitPoints_, int extraInt_, int animState_, int timer_) {
-  active = active_;
-  kind = kind_;
-  vx = vx_;
-  vy = vy_;
-  speed = speed_;
-  angle = angle_;
-  halfWidth = halfWidth_;
-  halfHeight = halfHeight_;
-  hitHalfWidth = hitHalfWidth_;
-  hitHalfHeight = hitHalfHeight_;
-  x = x_;
-  y = y_;
-  extraFloat = extraFloat_;
-  rotation = rotation_;
-  scaleX = scaleX_;
-  scaleY = scaleY_;
-  alpha = alpha_;
-  bounceSpeed = bounceSpeed_;
-  hitPoints = hitPoints_;
-  maxHitPoints = maxHitPoints_;
-  extraInt = extraInt_;
-  animState = animState_;
-  timer = timer_;
+  Init(FieldValues{active_,   kind_,      vx_,          vy_,           speed_,
+                   angle_,    halfWidth_, halfHeight_,  hitHalfWidth_, hitHalfHeight_,
+                   x_,        y_,         extraFloat_,  rotation_,     scaleX_,
+                   scaleY_,   alpha_,     bounceSpeed_, hitPoints_,    maxHitPoints_,
+                   extraInt_, animState_, timer_});
+}
+
+void FieldObject::Init(const FieldValues& values) {
+  static_cast<FieldValues&>(*this) = values;
   anchorX = 0;
   swaySpeed = 0;
   hitLatch = 0;

@@ -13,7 +13,16 @@ constexpr int ThrownLife = 120;
 constexpr int SparkleLife = 10;
 
 void StartStar(Stars& star, int state, float vx, float vy, int frame, float x, float y, int life) {
-  star.Init(state, frame, vx, vy, 0, 0, 0, 0, 0, 0, x, y, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, life);
+  star.Init({.active = state,
+             .kind = frame,
+             .vx = vx,
+             .vy = vy,
+             .x = x,
+             .y = y,
+             .scaleX = 1,
+             .scaleY = 1,
+             .alpha = 1,
+             .timer = life});
   star.image = sharedImages.starsImage;
 }
 
@@ -49,7 +58,7 @@ void SpawnPointsPopup(float x, float y, int value) {
   for (Pointer& popup : pools.pointers) {
     if (popup.active != 0) continue;
     // The image is left alone: popups draw from the font and banner pictures.
-    popup.Init(PopupNew, 1, 0, 0, 0, 0, 0, 0, 0, 0, x, y, 0, 0, 1, 1, 0, 0, value, 0, 0, 0, 0);
+    popup.Init({.active = PopupNew, .kind = 1, .x = x, .y = y, .scaleX = 1, .scaleY = 1, .hitPoints = value});
     return;
   }
 }
