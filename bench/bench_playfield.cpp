@@ -8,6 +8,7 @@
 #include "playfield/bubble.h"
 #include "playfield/play_values.h"
 #include "playfield/pools.h"
+#include "playfield/stage_setup.h"
 
 namespace {
 
@@ -24,11 +25,11 @@ void BuildWorld() {
   play.backQuota = 50;
   play.ballsInPlay = 10;
   play.speedHitScore = 10;
-  pools.paddle.Init(1, 1, 0, 0, 0, 0, 40, 10, 80, 20, 200, 10, 0, 0, 1, 1, 1, 0, 10, 10, 0, 0, 0);
-  pools.exitDoors[0].Init(1, BottomDoor, 0, 0, 0, 0, 150, 15, 145, 2, 150, 640, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0);
-  pools.exitDoors[1].Init(1, BottomDoor, 0, 0, 0, 0, 150, 15, 145, 2, 450, 640, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0);
-  pools.exitDoors[2].Init(1, TopDoor, 0, 0, 0, 0, 150, 15, 145, 5, -50, 0, 0, 0, 1, -1, 1, 0, 0, 0, 0, 0, 0);
-  pools.exitDoors[3].Init(1, TopDoor, 0, 0, 0, 0, 150, 15, 145, 5, 650, 0, 0, 0, 1, -1, 1, 0, 0, 0, 0, 0, 0);
+  pools.paddle.Init(StagePaddle);
+  pools.exitDoors[0].Init(StageDoors[0]);
+  pools.exitDoors[1].Init(StageDoors[1]);
+  pools.exitDoors[2].Init(StageDoors[2]);
+  pools.exitDoors[3].Init(StageDoors[3]);
   const int kinds[] = {PlainBubble, CatchBubble, SpeedUpBubble, SlowDownBubble,  SplitBubble,
                        FixedBubble, ToughBubble, BreederBubble, MultiBallBubble, PlainBubble};
   for (int i = 0; i < 50; ++i) {
@@ -36,19 +37,32 @@ void BuildWorld() {
     float y = static_cast<float>(650 - RandomIntBetween(50, 300));
     float vx = static_cast<float>((RandomIntBetween(1, 99) - 50) / 10);
     float vy = static_cast<float>(-RandomIntBetween(1, 2));
-    pools.frontBubbles[i].Init(1, kinds[i % 10], vx, vy, 0, 0, 45, 45, 36, 36, x, y, 0, 0, 1, 1, 1, 0, 100, 100, 0, 0,
-                               0);
+    FieldValues values = StageFrontBubble;
+    values.kind = kinds[i % 10];
+    values.vx = vx;
+    values.vy = vy;
+    values.x = x;
+    values.y = y;
+    pools.frontBubbles[i].Init(values);
   }
   for (Bubble& b : pools.backBubbles) {
     float x = static_cast<float>(RandomIntBetween(50, 550));
     float y = static_cast<float>(RandomIntBetween(50, 600));
-    b.Init(1, BackBubble, 0, 0, 0, 0, 45, 45, 36, 36, x, y, 0, 0, 1, 1, 1, 0, 100, 100, 0, 0, 0);
+    b.Init(StageBackBubble);
+    b.x = x;
+    b.y = y;
   }
   for (Ball& ball : pools.balls) {
     float x = static_cast<float>(RandomIntBetween(100, 500));
     float y = static_cast<float>(RandomIntBetween(100, 600));
     float angle = static_cast<float>(RandomIntBetween(0, 359));
-    ball.Init(1, BallMoving, 0, 0, 8, angle, 10, 10, 7, 7, x, y, 0, 270, 1, 1, 1, 0, 0, 0, 0, 0, 0);
+    ball.Init(ServedBall);
+    ball.active = 1;
+    ball.kind = BallMoving;
+    ball.speed = 8;
+    ball.angle = angle;
+    ball.x = x;
+    ball.y = y;
   }
 }
 

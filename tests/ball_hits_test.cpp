@@ -10,6 +10,7 @@
 #include "playfield/bubble.h"
 #include "playfield/play_values.h"
 #include "playfield/pools.h"
+#include "playfield/stage_setup.h"
 #include "shell/embedded_assets.h"
 #include "shell/sound.h"
 #include "test_support.h"
@@ -32,12 +33,23 @@ class BallHitsTest : public HeadlessTest {
 
   Ball& PutBall(int index, float x, float y, float angle = 90, float speed = 8, int kind = BallMoving) {
     Ball& ball = pools.balls[index];
-    ball.Init(1, kind, 0, 0, speed, angle, 10, 10, 7, 7, x, y, 0, 270, 1, 1, 1, 0, 0, 0, 0, 0, 0);
+    ball.Init(ServedBall);
+    ball.active = 1;
+    ball.kind = kind;
+    ball.speed = speed;
+    ball.angle = angle;
+    ball.x = x;
+    ball.y = y;
     return ball;
   }
   Bubble& PutBubble(int index, int kind, float x, float y, int hitPoints = 100) {
     Bubble& b = pools.frontBubbles[index];
-    b.Init(1, kind, 0, 0, 0, 0, 45, 45, 36, 36, x, y, 0, 0, 1, 1, 1, 0, hitPoints, 100, 0, 0, 0);
+    FieldValues values = StageFrontBubble;
+    values.kind = kind;
+    values.x = x;
+    values.y = y;
+    values.hitPoints = hitPoints;
+    b.Init(values);
     return b;
   }
   int ActiveBalls() {

@@ -11,6 +11,7 @@
 #include "playfield/bubble.h"
 #include "playfield/play_values.h"
 #include "playfield/pools.h"
+#include "playfield/stage_setup.h"
 #include "shell/embedded_assets.h"
 #include "shell/sound.h"
 #include "test_support.h"
@@ -21,7 +22,7 @@ class BallTest : public HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    pools.paddle.Init(1, 1, 0, 0, 0, 0, 40, 10, 80, 20, 200, 10, 0, 0, 1, 1, 1, 0, 10, 10, 0, 0, 0);
+    pools.paddle.Init(StagePaddle);
     play.lives = 3;
     play.ballsInPlay = 1;
     play.playPhase = PhasePlaying;
@@ -35,7 +36,13 @@ class BallTest : public HeadlessTest {
   // A moving ball as a serve and a launch leave it; speed 0 tests the edges without moving it.
   Ball& MovingBall(float x, float y, float angle, float speed = 0) {
     Ball& ball = pools.balls[0];
-    ball.Init(1, BallMoving, 0, 0, speed, angle, 10, 10, 7, 7, x, y, 0, 270, 1, 1, 1, 0, 0, 0, 0, 0, 0);
+    ball.Init(ServedBall);
+    ball.active = 1;
+    ball.kind = BallMoving;
+    ball.speed = speed;
+    ball.angle = angle;
+    ball.x = x;
+    ball.y = y;
     return ball;
   }
 };
@@ -216,7 +223,8 @@ TEST_F(BallTest, GlowCyclesOver31FramesExceptWhileLost) {
 
 TEST_F(BallTest, HeldBallRidesUnderThePaddleAndLaunchesNextFrame) {
   Ball& ball = pools.balls[0];
-  ball.Init(1, BallHeld, 0, 0, 6, 90, 10, 10, 7, 7, -1000, 0, 0, 270, 1, 1, 1, 0, 0, 0, 0, 0, 0);
+  ball.Init(ServedBall);
+  ball.active = 1;
   ball.Update(0, 0, 0);
   EXPECT_EQ(ball.x, 200);
   EXPECT_EQ(ball.y, 30);
@@ -282,18 +290,8 @@ TEST_F(BallTest, EachCatchHoldsTheBallUntilItsClick) {
 }
 
 TEST_F(BallTest, ABallOfAnySpeedBouncesOffThePaddleAndTheTopDoorsInsteadOfPassingThem) {
-  pools.exitDoors[2].Init({.active = 1,
-                           .kind = TopDoor,
-                           .halfWidth = 150,
-                           .halfHeight = 15,
-                           .hitHalfWidth = 145,
-                           .hitHalfHeight = 5,
-                           .x = -50,
-                           .scaleX = 1,
-                           .scaleY = -1,
-                           .alpha = 1});
-  pools.exitDoors[3] = pools.exitDoors[2];
-  pools.exitDoors[3].x = 650;
+  pools.exitDoors[2].Init(StageDoors[2]);
+  pools.exitDoors[3].Init(StageDoors[3]);
   struct Case {
     const char* name;
     bool door;
@@ -395,9 +393,9 @@ TEST_F(BallTest, FreeBallIsNotUpdated) {
 
 TEST_F(BallTest, DoorsSendTheBallBackByItsHeight) {
   ExitDoor& bottom = pools.exitDoors[0];
-  bottom.Init(1, BottomDoor, 0, 0, 0, 0, 150, 15, 145, 2, 150, 640, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0);
+  bottom.Init(StageDoors[0]);
   ExitDoor& top = pools.exitDoors[2];
-  top.Init(1, TopDoor, 0, 0, 0, 0, 150, 15, 145, 5, -50, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0);
+  top.Init(StageDoors[2]);
 
   struct Case {
     const ExitDoor* door;
@@ -443,7 +441,7 @@ TEST_F(BallTest, EachEdgeAndDoorPlaysItsOwnEffect) {
   RegisterEmbeddedAssets();
   LoadEffectSounds();
   currentMusic = 2;  // no music change at the bottom edge
-  pools.exitDoors[0].Init(1, BottomDoor, 0, 0, 0, 0, 150, 15, 145, 2, 150, 640, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0);
+  pools.exitDoors[0].Init(StageDoors[0]);
   const std::string bound2 = "incbin::sounds/bound2.wav";
   const std::string pan = "incbin::sounds/bubblepan1.wav";
   struct Case {

@@ -6,6 +6,8 @@
 
 #include "platform/random.h"
 #include "playfield/pools.h"
+#include "playfield/stage_motion.h"
+#include "playfield/stage_setup.h"
 #include "shell/shared_images.h"
 #include "test_support.h"
 
@@ -16,13 +18,40 @@ class BubbleTest : public HeadlessTest {};
 // A full-size front bubble at rest, as the stage set-up makes them.
 Bubble MakeBubble(int kind, float x, float y, float vx = 0, float vy = 0) {
   Bubble b;
-  b.Init(1, kind, vx, vy, 0, 0, 45, 45, 36, 36, x, y, 0, 0, 1, 1, 1, 0, 100, 100, 0, 0, 0);
+  FieldValues values = StageFrontBubble;
+  values.kind = kind;
+  values.vx = vx;
+  values.vy = vy;
+  values.x = x;
+  values.y = y;
+  b.Init(values);
   return b;
+}
+
+// A growing bubble just out of its breeder at (300, 300), rising at vy.
+FieldValues Growing(float vy) {
+  return {.active = 1,
+          .kind = GrowingBubble,
+          .vy = vy,
+          .halfWidth = 22,
+          .halfHeight = 22,
+          .hitHalfWidth = 17,
+          .hitHalfHeight = 17,
+          .x = 300,
+          .y = 300,
+          .scaleX = 0.5f,
+          .scaleY = 0.5f,
+          .alpha = 1,
+          .hitPoints = 50,
+          .maxHitPoints = 50};
 }
 
 Bubble MakeRising(float x, float y) {
   Bubble b;
-  b.Init(1, RisingBubble, 0, 0, 0, 0, 10, 10, 8, 8, x, y, 0, 0, 0.22f, 0.22f, 0.8f, 0, 22, 22, 0, 0, 0);
+  FieldValues values = RisingBubbleStart;
+  values.x = x;
+  values.y = y;
+  b.Init(values);
   b.anchorX = static_cast<int>(x);
   return b;
 }
@@ -260,7 +289,7 @@ TEST_F(BubbleTest, BreederWithAFullPoolMakesNothingAndDrawsNoRandomNumber) {
 
 TEST_F(BubbleTest, GrowingBubbleGrowsEvery31FramesUpTo200) {
   Bubble b;
-  b.Init(1, GrowingBubble, 0, -10, 0, 0, 22, 22, 17, 17, 300, 300, 0, 0, 0.5f, 0.5f, 1, 0, 50, 50, 0, 0, 0);
+  b.Init(Growing(-10));
   for (int i = 0; i < 30; ++i) b.BreedAndGrow();
   EXPECT_EQ(b.hitPoints, 50);
   b.BreedAndGrow();
@@ -279,7 +308,7 @@ TEST_F(BubbleTest, GrowingBubbleGrowsEvery31FramesUpTo200) {
 
 TEST_F(BubbleTest, GrowingBubbleJoinsContactsAtTheTopOfItsRise) {
   Bubble b;
-  b.Init(1, GrowingBubble, 0, -0.15f, 0, 0, 22, 22, 17, 17, 300, 300, 0, 0, 0.5f, 0.5f, 1, 0, 50, 50, 0, 0, 0);
+  b.Init(Growing(-0.15f));
   b.Update();
   EXPECT_EQ(b.animState, 0);  // -0.05: still rising
   b.Update();

@@ -5,6 +5,7 @@
 #include "playfield/exit_door.h"
 #include "playfield/paddle.h"
 #include "playfield/play_values.h"
+#include "playfield/stage_setup.h"
 #include "shell/embedded_assets.h"
 #include "shell/sound.h"
 #include "test_support.h"
@@ -12,21 +13,35 @@
 namespace {
 
 // The paddle as a stage sets it up, at x 200.
-Paddle StagePaddle() {
+Paddle FreshPaddle() {
   Paddle p;
-  p.Init(1, 1, 0, 0, 0, 0, 40, 10, 80, 20, 200, 10, 0, 0, 1, 1, 1, 0, 10, 10, 0, 0, 0);
+  p.Init(StagePaddle);
   return p;
 }
 
 Ball MovingBall(float x, float y, int state = BallMoving) {
   Ball b;
-  b.Init(1, state, 0, 0, 8, 270, 10, 10, 7, 7, x, y, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0);
+  b.Init({.active = 1,
+          .kind = state,
+          .speed = 8,
+          .angle = 270,
+          .halfWidth = 10,
+          .halfHeight = 10,
+          .hitHalfWidth = 7,
+          .hitHalfHeight = 7,
+          .x = x,
+          .y = y,
+          .scaleX = 1,
+          .scaleY = 1,
+          .alpha = 1});
   return b;
 }
 
 ExitDoor BottomHalf(float x) {
+  FieldValues values = StageDoors[0];
+  values.x = x;
   ExitDoor d;
-  d.Init(1, BottomDoor, 0, 0, 0, 0, 150, 15, 145, 2, x, 640, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0);
+  d.Init(values);
   return d;
 }
 
@@ -50,7 +65,7 @@ TEST_F(PaddleTest, MoveToFollowsThePointerOnlyWithinTheField) {
     float paddleX;
   } cases[] = {{0, 0}, {600, 600}, {601, 200}, {1023, 200}, {-1, 200}, {333, 333}};
   for (const Case& c : cases) {
-    Paddle p = StagePaddle();
+    Paddle p = FreshPaddle();
     p.MoveTo(c.pointerX);
     EXPECT_EQ(p.x, c.paddleX) << c.pointerX;
     EXPECT_EQ(p.y, 10);
@@ -66,7 +81,7 @@ TEST_F(PaddleTest, BounceAngleFollowsTheHitOffsetWithinThirtyToOneFiftyDegrees) 
       {250, 30}, {180, 150}, {180.1f, 149}, {160, 150},   {150, 150},   {201, 87},    {199, 93},
   };
   for (const Case& c : cases) {
-    Paddle p = StagePaddle();
+    Paddle p = FreshPaddle();
     Ball b = MovingBall(c.ballX, 25);
     p.CollideBall(b);
     EXPECT_EQ(b.angle, c.angle) << c.ballX;
@@ -84,7 +99,7 @@ TEST_F(PaddleTest, TheAngleStepIsTheWholeHalfOfTheHalfWidth) {
     float angle;
   } cases[] = {{220, 30}, {180, 150}, {210, 60}, {215, 45}};
   for (const Case& c : cases) {
-    Paddle p = StagePaddle();
+    Paddle p = FreshPaddle();
     p.halfWidth = 41;
     Ball b = MovingBall(c.ballX, 25);
     p.CollideBall(b);
@@ -102,14 +117,14 @@ TEST_F(PaddleTest, OnlyTheBallsDrawnBoxCounts) {
       {150, 20, true}, {149.5f, 20, false}, {200, -10, true}, {200, -10.5f, false},
   };
   for (const Case& c : cases) {
-    Paddle p = StagePaddle();
+    Paddle p = FreshPaddle();
     Ball b = MovingBall(c.x, c.y);
     p.CollideBall(b);
     EXPECT_EQ(b.angle != 270, c.bounced) << c.x << "," << c.y;
     EXPECT_EQ(b.y, c.bounced ? 30 : c.y) << c.x << "," << c.y;
   }
 
-  Paddle p = StagePaddle();
+  Paddle p = FreshPaddle();
   Ball freed = MovingBall(200, 20);
   freed.active = 0;
   p.CollideBall(freed);
@@ -119,7 +134,7 @@ TEST_F(PaddleTest, OnlyTheBallsDrawnBoxCounts) {
 
 TEST_F(PaddleTest, TheBallsStateIsNotTestedForTheBounce) {
   for (int state : {BallHeld, BallCaught, BallLost}) {
-    Paddle p = StagePaddle();
+    Paddle p = FreshPaddle();
     play.catchCount = 3;
     Ball b = MovingBall(190, 22, state);
     b.anchorX = -10;
@@ -133,7 +148,7 @@ TEST_F(PaddleTest, TheBallsStateIsNotTestedForTheBounce) {
 }
 
 TEST_F(PaddleTest, CatchesTakeMovingBallsInPoolOrderWhileCatchesLast) {
-  Paddle p = StagePaddle();
+  Paddle p = FreshPaddle();
   p.MoveTo(300);
   play.catchCount = 2;
   Ball balls[3] = {MovingBall(292.4f, 20), MovingBall(312.9f, 28), MovingBall(300, 25)};
@@ -161,7 +176,7 @@ TEST_F(PaddleTest, OnlyAMovingBallNeverCaughtSoundsItsBounce) {
   RegisterEmbeddedAssets();
   LoadEffectSounds();
   BouncePlays();
-  Paddle p = StagePaddle();
+  Paddle p = FreshPaddle();
   Ball moving = MovingBall(200, 25);
   p.CollideBall(moving);
   EXPECT_EQ(BouncePlays(), 1);

@@ -10,12 +10,25 @@
 #include "playfield/bubble.h"
 #include "playfield/play_values.h"
 #include "playfield/pools.h"
+#include "playfield/stage_motion.h"
+#include "playfield/stage_setup.h"
 #include "shell/sound.h"
 #include "test_support.h"
 
 namespace {
 
 using platform::RandomIntBetween;
+
+// A full-size front bubble of any kind, moving.
+FieldValues Bubbled(int kind, float vx, float vy, float x, float y) {
+  FieldValues values = StageFrontBubble;
+  values.kind = kind;
+  values.vx = vx;
+  values.vy = vy;
+  values.x = x;
+  values.y = y;
+  return values;
+}
 
 class PlayfieldSimulationTest : public HeadlessTest {
  protected:
@@ -29,11 +42,11 @@ class PlayfieldSimulationTest : public HeadlessTest {
     play.frontQuota = 100000;
     play.backQuota = 100000;
     play.playPhase = PhasePlaying;
-    pools.paddle.Init(1, 1, 0, 0, 0, 0, 40, 10, 80, 20, 200, 10, 0, 0, 1, 1, 1, 0, 10, 10, 0, 0, 0);
-    pools.exitDoors[0].Init(1, BottomDoor, 0, 0, 0, 0, 150, 15, 145, 2, 150, 640, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0);
-    pools.exitDoors[1].Init(1, BottomDoor, 0, 0, 0, 0, 150, 15, 145, 2, 450, 640, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0);
-    pools.exitDoors[2].Init(1, TopDoor, 0, 0, 0, 0, 150, 15, 145, 5, -50, 0, 0, 0, 1, -1, 1, 0, 0, 0, 0, 0, 0);
-    pools.exitDoors[3].Init(1, TopDoor, 0, 0, 0, 0, 150, 15, 145, 5, 650, 0, 0, 0, 1, -1, 1, 0, 0, 0, 0, 0, 0);
+    pools.paddle.Init(StagePaddle);
+    pools.exitDoors[0].Init(StageDoors[0]);
+    pools.exitDoors[1].Init(StageDoors[1]);
+    pools.exitDoors[2].Init(StageDoors[2]);
+    pools.exitDoors[3].Init(StageDoors[3]);
 
     const int kinds[] = {PlainBubble, CatchBubble,  SpeedUpBubble,   SlowDownBubble, SplitBubble,   FixedBubble,
                          Duck,        RisingBubble, MultiBallBubble, ToughBubble,    BreederBubble, GrowingBubble};
@@ -45,20 +58,30 @@ class PlayfieldSimulationTest : public HeadlessTest {
       float vx = static_cast<float>((RandomIntBetween(1, 99) - 50) / 10);
       float vy = static_cast<float>(-RandomIntBetween(1, 8));
       if (kind == Duck) {
-        b.Init(1, kind, vx, vy, 0, 0, 30, 30, 24, 24, x, y, 0, 0, 0.7f, 0.7f, 1, 0, 100, 100, 0, 0, 0);
+        b.Init(Bubbled(kind, vx, vy, x, y));
+        b.halfWidth = b.halfHeight = 30;
+        b.hitHalfWidth = b.hitHalfHeight = 24;
+        b.scaleX = b.scaleY = 0.7f;
       } else if (kind == RisingBubble) {
-        b.Init(1, kind, 0, 0, 0, 0, 10, 10, 8, 8, x, 700, 0, 0, 0.22f, 0.22f, 0.8f, 0, 22, 22, 0, 0, 0);
+        b.Init(RisingBubbleStart);
+        b.x = x;
         b.anchorX = static_cast<int>(x);
       } else if (kind == GrowingBubble) {
-        b.Init(1, kind, vx, -10, 0, 0, 22, 22, 17, 17, x, y, 0, 0, 0.5f, 0.5f, 1, 0, 50, 50, 0, 0, 0);
+        b.Init(Bubbled(kind, vx, -10, x, y));
+        b.halfWidth = b.halfHeight = 22;
+        b.hitHalfWidth = b.hitHalfHeight = 17;
+        b.scaleX = b.scaleY = 0.5f;
+        b.hitPoints = b.maxHitPoints = 50;
       } else {
-        b.Init(1, kind, vx, vy, 0, 0, 45, 45, 36, 36, x, y, 0, 0, 1, 1, 1, 0, 100, 100, 0, 0, 0);
+        b.Init(Bubbled(kind, vx, vy, x, y));
       }
     }
     for (Bubble& b : pools.backBubbles) {
       float x = static_cast<float>(RandomIntBetween(50, 550));
       float y = static_cast<float>(RandomIntBetween(50, 600));
-      b.Init(1, BackBubble, 0, 0, 0, 0, 45, 45, 36, 36, x, y, 0, 0, 1, 1, 1, 0, 100, 100, 0, 0, 0);
+      b.Init(StageBackBubble);
+      b.x = x;
+      b.y = y;
     }
     Serve();
   }
@@ -69,7 +92,7 @@ class PlayfieldSimulationTest : public HeadlessTest {
 
   void Serve() {
     for (Ball& ball : pools.balls) {
-      ball.Init(0, BallHeld, 0, 0, 6, 90, 10, 10, 7, 7, -1000, 0, 0, 270, 1, 1, 1, 0, 0, 0, 0, 0, 0);
+      ball.Init(ServedBall);
       ball.hitLatch = 0;
     }
     pools.balls[0].active = 1;

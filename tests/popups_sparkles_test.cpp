@@ -24,7 +24,8 @@ platform::Image TestSheet(const char* name, int cellWidth, int cellHeight, int c
 
 Pointer RisingPopup(float x, float y, int value, int timer) {
   Pointer p;
-  p.Init(PopupRising, 1, 0, 0, 0, 0, 0, 0, 0, 0, x, y, 0, 0, 1, 1, 0, 0, value, 0, 0, 0, timer);
+  p.Init(
+      {.active = PopupRising, .kind = 1, .x = x, .y = y, .scaleX = 1, .scaleY = 1, .hitPoints = value, .timer = timer});
   return p;
 }
 
@@ -164,7 +165,16 @@ TEST_F(PopupTest, FreePopupsAndValuesOutsideTheFontDrawNothingOutOfRange) {
 
 TEST(StarsTests, AThrownStarFliesAgainstItsVelocityAndFadesOverItsLife) {
   Stars s;
-  s.Init(StarThrown, 2, 2, 3, 0, 0, 0, 0, 0, 0, 100, 200, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 120);
+  s.Init({.active = StarThrown,
+          .kind = 2,
+          .vx = 2,
+          .vy = 3,
+          .x = 100,
+          .y = 200,
+          .scaleX = 1,
+          .scaleY = 1,
+          .alpha = 1,
+          .timer = 120});
   s.Update();
   EXPECT_EQ(s.x, 98);
   EXPECT_EQ(s.y, 197);
@@ -192,7 +202,7 @@ TEST(StarsTests, AThrownStarFliesAgainstItsVelocityAndFadesOverItsLife) {
 
 TEST(StarsTests, ASparkleDriftsDownTurnsAndIsFreeAfterTenUpdates) {
   Stars s;
-  s.Init(StarSparkle, 1, 0, 0, 0, 0, 0, 0, 0, 0, 100, 200, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 10);
+  s.Init({.active = StarSparkle, .kind = 1, .x = 100, .y = 200, .scaleX = 1, .scaleY = 1, .alpha = 1, .timer = 10});
   s.Update();
   EXPECT_EQ(s.x, 100);
   EXPECT_EQ(s.y, 200 + 0.2f);

@@ -32,6 +32,7 @@ void ResetWorld() {
   sharedImages = SharedImages{};
   platform::ResetDrawState();
   ResetSoundValues();
+  platform::headless::ScriptRandom(nullptr);
 }
 
 ScopedWorkDir::ScopedWorkDir() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/drawing.h"
@@ -30,5 +31,9 @@ void SetKey(int virtualKey, int held);
 void SetInactive(int inactive);
 void SetClock(int64_t milliseconds);
 void AdvanceClock(int64_t milliseconds);
+
+// Hands every RandomIntBetween(a, b) to source, which returns the number drawn; an empty source
+// goes back to the generator.
+void ScriptRandom(std::function<int(int a, int b)> source);
 
 }  // namespace platform::headless

@@ -1,10 +1,15 @@
 #include "platform/random.h"
 
+#include <functional>
+
+#include "platform/headless.h"
+
 namespace platform {
 namespace {
 
 // splitmix64: small, fast and the same on every machine, so a seed replays.
 uint64_t randomState = 0x9E3779B97F4A7C15ull;
+std::function<int(int, int)> randomScript;
 
 uint64_t NextRandom() {
   uint64_t z = (randomState += 0x9E3779B97F4A7C15ull);
@@ -18,6 +23,7 @@ uint64_t NextRandom() {
 void SeedRandom(int64_t seed) { randomState = static_cast<uint64_t>(seed); }
 
 int RandomIntBetween(int a, int b) {
+  if (randomScript) return randomScript(a, b);
   int64_t lo = a < b ? a : b;
   int64_t hi = a < b ? b : a;
   uint64_t span = static_cast<uint64_t>(hi - lo) + 1;
@@ -30,4 +36,9 @@ int RandomIntBetween(int a, int b) {
   return static_cast<int>(lo + static_cast<int64_t>(value % span));
 }
 
+namespace headless {
+
+void ScriptRandom(std::function<int(int a, int b)> source) { randomScript = std::move(source); }
+
+}  // namespace headless
 }  // namespace platform

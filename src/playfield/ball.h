@@ -10,6 +10,13 @@ constexpr int BallMoving = 102;
 constexpr int BallCaught = 103;
 constexpr int BallLost = 109;
 
+// Every ball as a serve sets it up: free, held, and waiting far from everything.
+// clang-format off
+inline constexpr FieldValues ServedBall = {
+    .kind = BallHeld, .speed = 6, .angle = 90, .halfWidth = 10, .halfHeight = 10, .hitHalfWidth = 7,
+    .hitHalfHeight = 7, .x = -1000, .rotation = 270, .scaleX = 1, .scaleY = 1, .alpha = 1};
+// clang-format on
+
 class Ball : public FieldObject {
  public:
   // Only clicked is read; the pointer's position reaches the ball through the paddle.

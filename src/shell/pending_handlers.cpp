@@ -2,7 +2,6 @@
 #include "shell/state_handlers.h"
 
 void StartNewGame() {}
-void SetUpStage() {}
 void PrepareServe() {}
 void PlayFrame() {}
 void NextStageStep() {}
