@@ -55,7 +55,11 @@ void HeadlessTest::SetUp() {
   ResetWorld();
 }
 
-void HeadlessTest::TearDown() { platform::StopPlatform(); }
+void HeadlessTest::TearDown() {
+  // A script may reach into the finished test's fixture.
+  platform::headless::ScriptRandom(nullptr);
+  platform::StopPlatform();
+}
 
 namespace {
 void AppendToVector(png_structp png, png_bytep data, png_size_t length) {
