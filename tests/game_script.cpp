@@ -1,10 +1,12 @@
 #include "game_script.h"
 
+#include "platform/degree_math.h"
 #include "platform/headless.h"
 #include "platform/input.h"
 #include "platform/lifecycle.h"
 #include "platform/sdl_backend.h"
 #include "sdl_script_input.h"
+#include "playfield/pools.h"
 #include "shell/main_loop.h"
 #include "shell/shell_values.h"
 
@@ -72,8 +74,12 @@ int RunPasses(int passes, const std::function<PassInput(int pass)>& inputOf) {
 }
 
 int RunPassesUntil(const PassInput& input, const std::function<bool()>& done, int limit) {
+  return RunPassesUntil([&](int) { return input; }, done, limit);
+}
+
+int RunPassesUntil(const std::function<PassInput(int pass)>& inputOf, const std::function<bool()>& done, int limit) {
   for (int run = 0; run < limit;) {
-    if (!RunOnePass(input)) return -1;
+    if (!RunOnePass(inputOf(run))) return -1;
     ++run;
     if (done()) return run;
   }
@@ -116,6 +122,20 @@ GameScript Unfocused(int passes) {
 GameScript operator+(GameScript first, const GameScript& then) {
   first.insert(first.end(), then.begin(), then.end());
   return first;
+}
+
+int RisingBallX() {
+  int target = static_cast<int>(pools.paddle.x);
+  float best = 10000;
+  for (const Ball& ball : pools.balls) {
+    if (ball.active <= 0 || ball.kind != BallMoving) continue;
+    float a = platform::RealRemainder(ball.angle + 720, 360);
+    if (a > 180 && ball.y < best) {
+      best = ball.y;
+      target = static_cast<int>(ball.x);
+    }
+  }
+  return target;
 }
 
 void EnterPlay(int girl, int stage) {

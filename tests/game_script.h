@@ -43,6 +43,8 @@ int RunPasses(int passes, const std::function<PassInput(int pass)>& inputOf);
 // Repeats input until done() holds after a pass, at most limit passes; gives the passes run, or -1
 // when done() never held.
 int RunPassesUntil(const PassInput& input, const std::function<bool()>& done, int limit);
+// The same with input computed for each pass, as in RunPasses.
+int RunPassesUntil(const std::function<PassInput(int pass)>& inputOf, const std::function<bool()>& done, int limit);
 
 // Builders; join them with +.
 PassInput At(int x, int y);                       // pointer at (x, y), nothing pressed
@@ -53,6 +55,10 @@ GameScript HoldButton(int x, int y, int passes);  // button held down at (x, y)
 GameScript PressKey(int key, int passes = 1);     // key held for passes, then released for one
 GameScript Unfocused(int passes);                 // passes without the focus
 GameScript operator+(GameScript first, const GameScript& then);
+
+// Where a steady player keeps the pointer: under the highest ball on its way up, or where the
+// paddle is when no ball rises.
+int RisingBallX();
 
 // Enters play as a player would after choosing girl on the title screen: the passes of Startup,
 // NewGame, StageSetup and Serve, so the next pass is the first Play frame. A stage other than 1

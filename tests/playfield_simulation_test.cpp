@@ -4,14 +4,18 @@
 
 #include <cmath>
 
-#include "platform/degree_math.h"
+#include "game_script.h"
 #include "platform/random.h"
 #include "playfield/ball.h"
 #include "playfield/bubble.h"
+#include "playfield/game_flow.h"
+#include "playfield/play_frame.h"
 #include "playfield/play_values.h"
 #include "playfield/pools.h"
 #include "playfield/stage_motion.h"
 #include "playfield/stage_setup.h"
+#include "rig/girl_rig.h"
+#include "shell/shell_values.h"
 #include "shell/sound.h"
 #include "test_support.h"
 
@@ -36,7 +40,8 @@ class PlayfieldSimulationTest : public HeadlessTest {
     HeadlessTest::SetUp();
     platform::SeedRandom(20240611);
     currentMusic = 1;
-    play.lives = 5;
+    // Enough lives that the run never ends; each lost one is served again.
+    play.lives = 1000;
     play.hitPower = 34;
     // High quotas keep the stage running for the whole simulation.
     play.frontQuota = 100000;
@@ -47,6 +52,10 @@ class PlayfieldSimulationTest : public HeadlessTest {
     pools.exitDoors[1].Init(StageDoors[1]);
     pools.exitDoors[2].Init(StageDoors[2]);
     pools.exitDoors[3].Init(StageDoors[3]);
+    // The girl's joints that the back bubbles swarm about: hips, chest, hands.
+    const float anchors[5][2] = {{300, 450}, {340, 250}, {260, 250}, {180, 350}, {420, 350}};
+    const int joints[5] = {JointHips, JointRightChest, JointLeftChest, JointLeftHand, JointRightHand};
+    for (int i = 0; i < 5; ++i) girlRig.joints[joints[i]] = {anchors[i][0], anchors[i][1], 0, 1};
 
     const int kinds[] = {PlainBubble, CatchBubble,  SpeedUpBubble,   SlowDownBubble, SplitBubble,   FixedBubble,
                          Duck,        RisingBubble, MultiBallBubble, ToughBubble,    BreederBubble, GrowingBubble};
@@ -83,87 +92,29 @@ class PlayfieldSimulationTest : public HeadlessTest {
       b.x = x;
       b.y = y;
     }
-    Serve();
+    PrepareServe();
+    ++serves;
   }
   void TearDown() override {
     currentMusic = 0;
     HeadlessTest::TearDown();
   }
 
-  void Serve() {
-    for (Ball& ball : pools.balls) {
-      ball.Init(ServedBall);
-      ball.hitLatch = 0;
-    }
-    pools.balls[0].active = 1;
-    play.playLayer = FrontLayer;
-    play.targetLayer = FrontLayer;
-    play.layerFadeTimer = 0;
-    play.ballsInPlay = 1;
-    play.bonus = 0;
-    play.catchCount = 0;
-    play.missTimer = 0;
-    ++serves;
-  }
-
   // Follows the highest ball on its way up, as a steady player would, but now and then looks away
   // so that balls are lost and served again.
-  int PaddleTarget(int frame) {
-    if (frame % 1000 > 600) return 600 - static_cast<int>(pools.balls[0].x);
-    int target = static_cast<int>(pools.paddle.x);
-    float best = 10000;
-    for (const Ball& ball : pools.balls) {
-      if (ball.active <= 0 || ball.kind != BallMoving) continue;
-      float a = platform::RealRemainder(ball.angle + 720, 360);
-      if (a > 180 && ball.y < best) {
-        best = ball.y;
-        target = static_cast<int>(ball.x);
-      }
-    }
-    return target;
-  }
+  int PaddleTarget(int frame) { return frame % 1000 > 600 ? 600 - static_cast<int>(pools.balls[0].x) : RisingBallX(); }
 
-  // The world's step of a running play frame, in the play frame's order.
+  // A running play frame, and the serve the game makes after a lost life.
   void Frame(int frame) {
     int clicked = frame % 90 == 0 ? 1 : 0;
     int layerBefore = play.playLayer;
-    float topSpeed = 0;
-    for (const Ball& ball : pools.balls)
-      if (ball.active > 0 && ball.speed > topSpeed) topSpeed = ball.speed;
-    play.speedHitScore = std::max(static_cast<int>(platform::FloorReal((topSpeed - 7) * 10)), 10);
-
-    pools.paddle.MoveTo(PaddleTarget(frame));
-    for (Ball& ball : pools.balls) pools.paddle.CollideBall(ball);
-    auto& layerBubbles = play.playLayer == FrontLayer ? pools.frontBubbles : pools.backBubbles;
-    for (Ball& ball : pools.balls) {
-      ball.Update(0, 0, clicked);
-      for (Bubble& bubble : layerBubbles) ball.CollideBubble(bubble);
-      for (const ExitDoor& door : pools.exitDoors) ball.CollideDoor(door);
-    }
+    StepPlayfield(PaddleTarget(frame), 0, clicked);
+    // A bubble popped in this frame has taken its first pop step already.
     for (const auto* pool : {&pools.frontBubbles, &pools.backBubbles})
-      for (const Bubble& b : *pool) newPops += b.active > 0 && b.animState == BubblePopping && b.timer == 0 ? 1 : 0;
-
-    const float anchors[5][2] = {{300, 450}, {340, 250}, {260, 250}, {180, 350}, {420, 350}};
-    for (int i = 0; i < 50; ++i) pools.backBubbles[i].FollowAnchor(anchors[i / 10][0], anchors[i / 10][1]);
-    for (Bubble& b : pools.frontBubbles) {
-      b.Update();
-      b.BreedAndGrow();
-    }
-    pools.exitDoors[0].Slide(0);
-    pools.exitDoors[1].Slide(1);
-    for (auto* pool : {&pools.backBubbles, &pools.frontBubbles})
-      for (int i = 0; i < 49; ++i)
-        if ((*pool)[i].active > 0)
-          for (int j = i + 1; j < 50; ++j) (*pool)[i].BounceOffBubble((*pool)[j]);
-    if (play.playLayer == BackLayer && play.bonus > 0) play.bonus -= 10;
-    if (play.doorOpen < play.doorOpenTarget) play.doorOpen += 0.1f;
-    if (play.layerFadeTimer > 0) {
-      play.layerFadeTimer -= 1;
-      if (play.layerFadeTimer <= 0 && play.targetLayer == FrontLayer) play.playLayer = FrontLayer;
-    }
-    if (play.ballsInPlay == 0 && play.missTimer > 0) {
-      play.missTimer -= 1;
-      if (play.missTimer == 0) Serve();
+      for (const Bubble& b : *pool) newPops += b.active > 0 && b.animState == BubblePopping && b.timer == 1 ? 1 : 0;
+    if (shell.gameState == Serve) {
+      PrepareServe();
+      ++serves;
     }
     if (play.playLayer == BackLayer && layerBefore == FrontLayer) ++backTrips;
   }
@@ -219,7 +170,7 @@ TEST_F(PlayfieldSimulationTest, FullFrontLayerStaysFiniteInsideItsWallsAndConsis
     ASSERT_GE(play.bonus, 0);
     ASSERT_GE(play.score, scoreBefore);
     scoreBefore = play.score;
-    ASSERT_EQ(play.playPhase, PhasePlaying);
+    ASSERT_TRUE(play.playPhase == PhasePlaying || play.playPhase == PhaseReady) << "frame " << frame;
   }
   // The run really played: bubbles were hit and popped, and the ball went to the back and returned.
   EXPECT_GT(play.score, 0);

@@ -1,13 +1,11 @@
 #pragma once
+#include "playfield/game_flow.h"
 
 // The handler of each game state; each runs at most once per main-loop pass.
 void LoadAssets();
 void TitleScreen();
-void StartNewGame();
 void SetUpStage();
-void PrepareServe();
 void PlayFrame();
-void NextStageStep();
 void EndingScreen();
 void RecordGameOver();
 void NameEntryScreen();

@@ -1,7 +1,0 @@
-// Handlers of the states whose screens are not built yet.
-#include "shell/state_handlers.h"
-
-void StartNewGame() {}
-void PrepareServe() {}
-void PlayFrame() {}
-void NextStageStep() {}
