@@ -99,6 +99,8 @@ int OpenDisplay(int width, int height, int /*depth*/, int /*refreshRate*/, int /
   s.vsync = DesktopRunsAt60Hz();
   s.renderer = CreateRenderer(s.window, s.vsync);
   if (!s.renderer) CannotOpenDisplay();
+  SDL_RendererInfo info;
+  s.softwareRenderer = SDL_GetRendererInfo(s.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   ++s.displayGeneration;
   SDL_RenderSetLogicalSize(s.renderer, width, height);
   // Drawing goes to a texture that is kept between frames; presenting copies it

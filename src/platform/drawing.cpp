@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "platform/platform_state.h"
@@ -121,6 +122,36 @@ SDL_FRect PixelEdges(float x, float y, float w, float h) {
 
 int ClampColor(int v) { return std::clamp(v, 0, 255); }
 
+// The software renderer turns and mirrors a picture by making two new ones, scaled then rotated,
+// for every draw; a frame full of turned parts then takes far longer than 1/60 s. Two textured
+// triangles over the same rectangle, turned about the same point, cost one pass over the pixels.
+void DrawTurnedOnSoftware(SDL_Texture* texture, const SDL_FRect& target, float x, float y, const DrawState& d,
+                          int flip) {
+  auto& s = State();
+  if (d.rotation == 0 && flip == 0) {
+    SDL_RenderCopyF(s.renderer, texture, nullptr, &target);
+    return;
+  }
+  float radians = d.rotation * std::numbers::pi_v<float> / 180.0f;
+  float c = std::cos(radians), sn = std::sin(radians);
+  const float left = target.x - x, top = target.y - y, right = left + target.w, bottom = top + target.h;
+  const float cornerX[4] = {left, right, right, left}, cornerY[4] = {top, top, bottom, bottom};
+  float u0 = flip & SDL_FLIP_HORIZONTAL ? 1.0f : 0.0f, v0 = flip & SDL_FLIP_VERTICAL ? 1.0f : 0.0f;
+  const float cornerU[4] = {u0, 1 - u0, 1 - u0, u0}, cornerV[4] = {v0, v0, 1 - v0, 1 - v0};
+  // The texture's own colour and alpha modulation do not reach geometry: the corners carry them.
+  Uint8 r, g, b, a;
+  SDL_GetTextureColorMod(texture, &r, &g, &b);
+  SDL_GetTextureAlphaMod(texture, &a);
+  SDL_Vertex corners[4];
+  for (int i = 0; i < 4; ++i) {
+    corners[i].position = {x + cornerX[i] * c - cornerY[i] * sn, y + cornerX[i] * sn + cornerY[i] * c};
+    corners[i].color = {r, g, b, a};
+    corners[i].tex_coord = {cornerU[i], cornerV[i]};
+  }
+  static constexpr int triangles[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(s.renderer, texture, corners, 4, triangles, 6);
+}
+
 }  // namespace
 
 void SetDrawColor(int r, int g, int b) {
@@ -194,6 +225,10 @@ void DrawImageFrame(const Image& image, float x, float y, int frame) {
   // Turning about the drawn point itself keeps pictures that share it together.
   SDL_FPoint center{x - target.x, y - target.y};
   int flip = (d.scaleX < 0 ? SDL_FLIP_HORIZONTAL : 0) | (d.scaleY < 0 ? SDL_FLIP_VERTICAL : 0);
+  if (s.softwareRenderer) {
+    DrawTurnedOnSoftware(texture, target, x, y, d, flip);
+    return;
+  }
   SDL_RenderCopyExF(s.renderer, texture, nullptr, &target, d.rotation, &center, static_cast<SDL_RendererFlip>(flip));
 }
 

@@ -43,6 +43,7 @@ struct PlatformState {
   SDL_Texture* target = nullptr;
   int logicalWidth = 1024, logicalHeight = 768;
   bool vsync = false;
+  bool softwareRenderer = false;
   int displayGeneration = 0;  // counts displays opened, so stale textures are never used
   bool clipDirty = true;
   double nextDeadline = 0;
