@@ -139,13 +139,15 @@ int RisingBallX() {
 }
 
 void EnterPlay(int girl, int stage) {
-  const PassInput still = At(300, 300);
-  RunOnePass(still);  // Startup
-  // What the title screen does when the player picks a girl.
-  shell.selectedGirl = girl;
-  ChangeState(NewGame);
-  RunOnePass(still);  // NewGame
+  // The middle of each girl's selector on the title screen.
+  const PassInput selector[3] = {At(160, 280), At(60, 420), At(140, 560)};
+  PassInput press = selector[girl];
+  press.button = true;
+  RunOnePass(selector[girl]);  // Startup
+  RunOnePass(selector[girl]);  // the title's first frame
+  RunOnePass(press);           // the girl is chosen
+  RunOnePass(selector[girl]);  // NewGame
   shell.stage = stage;
-  RunOnePass(still);  // StageSetup
-  RunOnePass(still);  // Serve
+  RunOnePass(selector[girl]);  // StageSetup
+  RunOnePass(selector[girl]);  // Serve
 }

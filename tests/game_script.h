@@ -60,7 +60,7 @@ GameScript operator+(GameScript first, const GameScript& then);
 // paddle is when no ball rises.
 int RisingBallX();
 
-// Enters play as a player would after choosing girl on the title screen: the passes of Startup,
-// NewGame, StageSetup and Serve, so the next pass is the first Play frame. A stage other than 1
-// is set between NewGame and StageSetup, so a test can start on any stage.
+// Enters play as a player does: the Startup pass, a title frame, a click on girl's selector, then
+// the passes of NewGame, StageSetup and Serve, so that the next pass is the first Play frame. A
+// stage other than 1 is set between NewGame and StageSetup, so a test can start on any stage.
 void EnterPlay(int girl, int stage = 1);
