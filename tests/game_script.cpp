@@ -5,8 +5,8 @@
 #include "platform/input.h"
 #include "platform/lifecycle.h"
 #include "platform/sdl_backend.h"
-#include "sdl_script_input.h"
 #include "playfield/pools.h"
+#include "sdl_script_input.h"
 #include "shell/main_loop.h"
 #include "shell/shell_values.h"
 
