@@ -1,62 +1,56 @@
-// One running frame's worth of ball and bubble work at the playfield's full load: 10 balls, each
-// updated and tested against 50 bubbles and 4 doors, 50 front and 50 back bubbles moved, and the
-// 1,225 bubble pairs of each pool tested. Target: well under 20 microseconds a frame.
+// The play frame at the playfield's full load: 10 balls in flight, 50 front and 50 back bubbles,
+// every popup and sparkle in use, the flowers, the girl and the heads-up display. The update alone
+// on the headless backend (goal: under 0.1 ms), and the whole frame drawn through the SDL software
+// renderer at 1024 x 768 (goal: under 8 ms, so 60 frames a second hold without a graphics card).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
+#include "platform/display.h"
+#include "platform/lifecycle.h"
 #include "platform/random.h"
-#include "playfield/ball.h"
-#include "playfield/bubble.h"
+#include "playfield/game_flow.h"
+#include "playfield/play_frame.h"
 #include "playfield/play_values.h"
 #include "playfield/pools.h"
+#include "playfield/spawners.h"
 #include "playfield/stage_setup.h"
+#include "rig/girl_rig.h"
+#include "shell/hud.h"
+#include "shell/main_loop.h"
+#include "shell/shared_images.h"
+#include "shell/shell_values.h"
+#include "shell/state_handlers.h"
 
 namespace {
 
 using platform::RandomIntBetween;
 
-// A stage as the set-up leaves it, with every ball in flight.
-void BuildWorld() {
-  pools = Pools{};
-  play = PlayValues{};
+// A stage of the last girl set up by the game itself, then loaded to the full.
+void BuildWorstCase() {
+  StartUpGame();
+  LoadAssets();
   platform::SeedRandom(4242);
-  play.lives = 5;
+  shell.selectedGirl = 2;
+  StartNewGame();
+  shell.stage = 7;
+  SetUpStage();
+  PrepareServe();
   play.hitPower = 0;  // nothing pops, so every frame keeps the full load
-  play.frontQuota = 40;
-  play.backQuota = 50;
-  play.ballsInPlay = 10;
-  play.speedHitScore = 10;
-  pools.paddle.Init(StagePaddle);
-  pools.exitDoors[0].Init(StageDoors[0]);
-  pools.exitDoors[1].Init(StageDoors[1]);
-  pools.exitDoors[2].Init(StageDoors[2]);
-  pools.exitDoors[3].Init(StageDoors[3]);
-  const int kinds[] = {PlainBubble, CatchBubble, SpeedUpBubble, SlowDownBubble,  SplitBubble,
-                       FixedBubble, ToughBubble, BreederBubble, MultiBallBubble, PlainBubble};
-  for (int i = 0; i < 50; ++i) {
-    float x = static_cast<float>(RandomIntBetween(50, 550));
-    float y = static_cast<float>(650 - RandomIntBetween(50, 300));
-    float vx = static_cast<float>((RandomIntBetween(1, 99) - 50) / 10);
-    float vy = static_cast<float>(-RandomIntBetween(1, 2));
-    FieldValues values = StageFrontBubble;
-    values.kind = kinds[i % 10];
-    values.vx = vx;
-    values.vy = vy;
-    values.x = x;
-    values.y = y;
-    pools.frontBubbles[i].Init(values);
-  }
-  for (Bubble& b : pools.backBubbles) {
-    float x = static_cast<float>(RandomIntBetween(50, 550));
-    float y = static_cast<float>(RandomIntBetween(50, 600));
-    b.Init(StageBackBubble);
-    b.x = x;
-    b.y = y;
+  play.catchCount = 5;
+  // Halfway through a fade, so both the dimmer and the front bubbles are drawn.
+  play.playLayer = BackLayer;
+  play.targetLayer = FrontLayer;
+  play.layerFadeTimer = 5;
+  for (int i = 40; i < 50; ++i) {
+    Bubble& b = pools.frontBubbles[static_cast<size_t>(i)];
+    b = pools.frontBubbles[static_cast<size_t>(i - 40)];
+    b.x = static_cast<float>(RandomIntBetween(50, 550));
   }
   for (Ball& ball : pools.balls) {
     float x = static_cast<float>(RandomIntBetween(100, 500));
     float y = static_cast<float>(RandomIntBetween(100, 600));
     float angle = static_cast<float>(RandomIntBetween(0, 359));
-    ball.Init(ServedBall);
     ball.active = 1;
     ball.kind = BallMoving;
     ball.speed = 8;
@@ -64,47 +58,65 @@ void BuildWorld() {
     ball.x = x;
     ball.y = y;
   }
+  play.ballsInPlay = 10;
+  for (int i = 0; i < 30; ++i)
+    SpawnPointsPopup(static_cast<float>(RandomIntBetween(40, 600)), static_cast<float>(RandomIntBetween(40, 600)),
+                     RandomIntBetween(10, 99999));
+  for (int i = 0; i < 80; ++i) SpawnStarSplash(static_cast<float>(30 * (i % 20)), static_cast<float>(100 + 8 * i));
+  for (BGFlowers& flower : pools.bgFlowers) flower.Respawn();
+  // A first frame puts the girl's joints in place.
+  DrawPlayfield();
 }
 
-void BallAndBubbleFrame() {
-  for (Ball& ball : pools.balls) pools.paddle.CollideBall(ball);
-  auto& layerBubbles = play.playLayer == FrontLayer ? pools.frontBubbles : pools.backBubbles;
-  for (Ball& ball : pools.balls) {
-    ball.Update(0, 0, 0);
-    for (Bubble& bubble : layerBubbles) ball.CollideBubble(bubble);
-    for (const ExitDoor& door : pools.exitDoors) ball.CollideDoor(door);
+// Puts the world back now and then, before the popups, sparkles and flowers run out.
+class FrameLoop {
+ public:
+  FrameLoop() : start_(pools), startValues_(play), startRig_(girlRig) {}
+  void RestoreNowAndThen(benchmark::State& state) {
+    if (++frames_ < 32) return;
+    state.PauseTiming();
+    pools = start_;
+    play = startValues_;
+    girlRig = startRig_;
+    frames_ = 0;
+    state.ResumeTiming();
   }
-  for (int i = 0; i < 50; ++i) pools.backBubbles[i].FollowAnchor(300, 100 + 100 * static_cast<float>(i / 10));
-  for (Bubble& b : pools.frontBubbles) {
-    b.Update();
-    b.BreedAndGrow();
-  }
-  pools.exitDoors[0].Slide(0);
-  pools.exitDoors[1].Slide(1);
-  for (auto* pool : {&pools.backBubbles, &pools.frontBubbles})
-    for (int i = 0; i < 49; ++i)
-      if ((*pool)[i].active > 0)
-        for (int j = i + 1; j < 50; ++j) (*pool)[i].BounceOffBubble((*pool)[j]);
-}
 
-void BM_BallAndBubbleFrame(benchmark::State& state) {
-  BuildWorld();
-  const Pools start = pools;
-  const PlayValues startValues = play;
-  int frames = 0;
+ private:
+  const Pools start_;
+  const PlayValues startValues_;
+  const GirlRig startRig_;
+  int frames_ = 0;
+};
+
+void BM_PlayUpdate(benchmark::State& state) {
+  platform::StartPlatform(platform::Backend::Headless);
+  BuildWorstCase();
+  FrameLoop loop;
   for (auto _ : state) {
-    // Put the world back now and then, before balls are lost or sent to the back layer.
-    if (++frames == 32) {
-      state.PauseTiming();
-      pools = start;
-      play = startValues;
-      frames = 0;
-      state.ResumeTiming();
-    }
-    BallAndBubbleFrame();
+    loop.RestoreNowAndThen(state);
+    StepPlayfield(300, 300, 0);
     benchmark::DoNotOptimize(pools.balls[0].x);
   }
+  platform::StopPlatform();
 }
-BENCHMARK(BM_BallAndBubbleFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayUpdate)->Unit(benchmark::kMicrosecond);
+
+void BM_PlayFrameSoftwareRenderer(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  platform::StartPlatform(platform::Backend::Sdl);
+  BuildWorstCase();
+  FrameLoop loop;
+  for (auto _ : state) {
+    loop.RestoreNowAndThen(state);
+    DrawPlayfield();
+    DrawHud(HudScreen::Play);
+    platform::PresentFrame(0);  // unpaced: the time of the work itself
+    StepPlayfield(300, 300, 0);
+  }
+  platform::StopPlatform();
+}
+BENCHMARK(BM_PlayFrameSoftwareRenderer)->Unit(benchmark::kMillisecond);
 
 }  // namespace
