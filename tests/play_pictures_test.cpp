@@ -70,7 +70,7 @@ TEST_F(PlayPictureTest, TheFirstFrameOfAStageCoversTheWholeScreen) {
 TEST_F(PlayPictureTest, TheFrontAndTheBackLayerLookClearlyDifferent) {
   PlayFrom(1, 3);
   RunPasses(Click(300, 300));
-  RunPasses(60, [](int) { return At(RisingBallX() + 20, 300); });
+  RunPasses(60, [](int) { return At(RisingBallX(), 300); });
   std::vector<uint8_t> front = Shot("in_play_front.png");
   EXPECT_LT(BlackShare(front), 0.01);
 
