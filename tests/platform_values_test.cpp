@@ -42,9 +42,22 @@ TEST(TextToInt, ReadsSignsBasesAndStopsAtTheFirstOtherCharacter) {
   for (const Case& c : cases) EXPECT_EQ(TextToInt(c.text), c.value) << '"' << c.text << '"';
 }
 
-TEST(TextToInt, OverlongNumbersWrapWithoutUndefinedBehaviour) {
-  EXPECT_EQ(TextToInt("4294967296"), 0);
-  EXPECT_EQ(TextToInt("99999999999999999999"), TextToInt("99999999999999999999"));
+TEST(TextToInt, NumbersBeyondTheIntRangeSaturate) {
+  struct Case {
+    std::string text;
+    int value;
+  } cases[] = {
+      {"2147483648", INT_MAX},
+      {"-2147483649", INT_MIN},
+      {"4294967296", INT_MAX},
+      {"99999999999999999999999999999999", INT_MAX},
+      {"-99999999999999999999999999999999", INT_MIN},
+      {"$FFFFFFFF", INT_MAX},
+      {"-$80000000", INT_MIN},
+      {"%" + std::string(40, '1'), INT_MAX},
+      {std::string(100000, '9') + "x", INT_MAX},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TextToInt(c.text), c.value) << '"' << c.text.substr(0, 40) << '"';
 }
 
 TEST(RandomIntBetween, IncludesBothEndsWithBoundsInEitherOrder) {

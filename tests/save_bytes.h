@@ -1,14 +1,18 @@
 #pragma once
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 // The bytes of ".000bin" as the screens' tests read and build them.
+// Empty when the file cannot be read. One read, so that files of megabytes stay quick.
 inline std::vector<uint8_t> ReadSaveBytes(const std::string& path = ".000bin") {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  std::vector<uint8_t> bytes(static_cast<size_t>(in.tellg()));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
 }
 
 inline void WriteSaveBytes(const std::vector<uint8_t>& bytes, const std::string& path = ".000bin") {

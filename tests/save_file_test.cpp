@@ -10,11 +10,11 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "save/ranking_tables.h"
+#include "save_bytes.h"
 #include "shell/main_loop.h"
 #include "shell/shell_values.h"
 #include "test_support.h"
@@ -23,32 +23,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<uint8_t> DefaultFixture() { return ReadFile(std::string(QUOBLY_FIXTURE_DIR) + "/default_000bin.bin"); }
-
-int32_t Int32At(const std::vector<uint8_t>& bytes, size_t offset) {
-  return static_cast<int32_t>(uint32_t(bytes[offset]) | uint32_t(bytes[offset + 1]) << 8 |
-                              uint32_t(bytes[offset + 2]) << 16 | uint32_t(bytes[offset + 3]) << 24);
-}
-
-void PutInt32(std::vector<uint8_t>& bytes, size_t offset, int32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
-}
-
 // The default file with another volume, written with the given mode.
 std::vector<uint8_t> WriteSaveWithVolume(const std::string& path, int volume, mode_t mode) {
-  std::vector<uint8_t> file = DefaultFixture();
-  PutInt32(file, 1220, volume);
-  WriteFile(path, file);
+  std::vector<uint8_t> file = DefaultSaveBytes();
+  PutSaveInt32(file, 1220, volume);
+  WriteSaveBytes(file, path);
   chmod(path.c_str(), mode);
   return file;
 }
@@ -76,26 +55,15 @@ int RunUnprivileged(int (*work)()) {
   return WEXITSTATUS(status);
 }
 
-// A fresh run: a new SaveFile loads the file and fills fresh tables.
-void StartRun() {
-  rankings = RankingTables{};
-  shell = ShellValues{};
-  saveFile = SaveFile{};
-  saveFile.LoadOrCreate();
-  saveFile.ReadSettings();
-  saveFile.ReadLocalRanking();
-  saveFile.ReadNetRanking();
-}
-
 }  // namespace
 
 class SaveFileTest : public HeadlessTest {};
 
 TEST_F(SaveFileTest, FirstRunCreatesTheDefaultFileAndTables) {
-  ASSERT_EQ(DefaultFixture().size(), 1500u);
-  StartRun();
-  std::vector<uint8_t> written = ReadFile(".000bin");
-  EXPECT_EQ(written, DefaultFixture());
+  ASSERT_EQ(DefaultSaveBytes().size(), 1500u);
+  StartSaveFileRun();
+  std::vector<uint8_t> written = ReadSaveBytes(".000bin");
+  EXPECT_EQ(written, DefaultSaveBytes());
   EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{".000bin"});
   for (int girl = 0; girl < GirlCount; ++girl)
     for (int row = 0; row < RankingRows; ++row) {
@@ -114,7 +82,7 @@ TEST_F(SaveFileTest, FirstRunCreatesTheDefaultFileAndTables) {
 }
 
 TEST_F(SaveFileTest, EveryBlockSurvivesAWriteAStoreAndTheNextRun) {
-  StartRun();
+  StartSaveFileRun();
   for (int girl = 0; girl < GirlCount; ++girl)
     for (int row = 0; row < RankingRows; ++row) {
       int n = 10 * girl + row;
@@ -138,20 +106,20 @@ TEST_F(SaveFileTest, EveryBlockSurvivesAWriteAStoreAndTheNextRun) {
   saveFile.WriteNetRanking();
   saveFile.Store();
 
-  std::vector<uint8_t> bytes = ReadFile(".000bin");
+  std::vector<uint8_t> bytes = ReadSaveBytes(".000bin");
   ASSERT_EQ(bytes.size(), 1500u);
   // Girl 2 row 9 lies last in each block; the settings follow the network rows.
-  EXPECT_EQ(Int32At(bytes, 4 + 22 * 29), 1000003 * 29);
+  EXPECT_EQ(SaveInt32At(bytes, 4 + 22 * 29), 1000003 * 29);
   EXPECT_EQ(std::string(bytes.begin() + 4 + 22 * 29 + 4, bytes.begin() + 4 + 22 * 29 + 14), "abcdefghij");
-  EXPECT_EQ(Int32At(bytes, 4 + 22 * 29 + 18), INT_MAX);
-  EXPECT_EQ(Int32At(bytes, 664 + 18 * 29 + 14), 129);
-  EXPECT_EQ(Int32At(bytes, 1204), INT_MAX);
-  EXPECT_EQ(Int32At(bytes, 1216), -4);
-  EXPECT_EQ(Int32At(bytes, 1220), 8);
-  EXPECT_EQ(Int32At(bytes, 1224), 4);
+  EXPECT_EQ(SaveInt32At(bytes, 4 + 22 * 29 + 18), INT_MAX);
+  EXPECT_EQ(SaveInt32At(bytes, 664 + 18 * 29 + 14), 129);
+  EXPECT_EQ(SaveInt32At(bytes, 1204), INT_MAX);
+  EXPECT_EQ(SaveInt32At(bytes, 1216), -4);
+  EXPECT_EQ(SaveInt32At(bytes, 1220), 8);
+  EXPECT_EQ(SaveInt32At(bytes, 1224), 4);
   EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 1228, bytes.end()), std::vector<uint8_t>(272, 0));
 
-  StartRun();
+  StartSaveFileRun();
   for (int girl = 0; girl < GirlCount; ++girl)
     for (int row = 0; row < RankingRows; ++row) {
       EXPECT_EQ(rankings.localScores[girl][row], written.localScores[girl][row]);
@@ -170,7 +138,7 @@ TEST_F(SaveFileTest, EveryBlockSurvivesAWriteAStoreAndTheNextRun) {
 }
 
 TEST_F(SaveFileTest, NamesAreTenBytesPaddedWith255AndCutAfterTheTenth) {
-  StartRun();
+  StartSaveFileRun();
   rankings.localNames[1][2] = "amy       ";
   rankings.netNames[0][0] = "zork";
   rankings.netNames[0][1] = "abcdefghijkl";
@@ -179,7 +147,7 @@ TEST_F(SaveFileTest, NamesAreTenBytesPaddedWith255AndCutAfterTheTenth) {
   saveFile.WriteLocalRanking();
   saveFile.WriteNetRanking();
   saveFile.Store();
-  StartRun();
+  StartSaveFileRun();
   EXPECT_EQ(rankings.localNames[1][2], "amy       ");
   EXPECT_EQ(rankings.netNames[0][0], "zork" + std::string(6, '\xff'));
   EXPECT_EQ(rankings.netNames[0][1], "abcdefghij");
@@ -191,19 +159,19 @@ TEST_F(SaveFileTest, AFileOfAtLeastAllItsFieldsIsUsedAndStoredBackAtItsOwnSize) 
   // The shortest file that holds every field, a longer one with its own tail, and the largest taken.
   for (size_t size : {size_t{1228}, size_t{3000}, size_t{16 * 1024 * 1024}}) {
     SCOPED_TRACE(size);
-    std::vector<uint8_t> file = DefaultFixture();
-    PutInt32(file, 0, 0x12345678);  // a foreign header word stays
+    std::vector<uint8_t> file = DefaultSaveBytes();
+    PutSaveInt32(file, 0, 0x12345678);  // a foreign header word stays
     file.resize(size);
     for (size_t i = 1228; i < file.size(); ++i) file[i] = static_cast<uint8_t>(i * 7);
-    PutInt32(file, 1220, 6);
-    WriteFile(".000bin", file);
-    StartRun();
+    PutSaveInt32(file, 1220, 6);
+    WriteSaveBytes(file, ".000bin");
+    StartSaveFileRun();
     EXPECT_EQ(shell.volume, 6);
     saveFile.WriteSettings();
     saveFile.WriteLocalRanking();
     saveFile.WriteNetRanking();
     saveFile.Store();
-    EXPECT_EQ(ReadFile(".000bin"), file);
+    EXPECT_EQ(ReadSaveBytes(".000bin"), file);
     EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{".000bin"});
   }
 }
@@ -211,18 +179,18 @@ TEST_F(SaveFileTest, AFileOfAtLeastAllItsFieldsIsUsedAndStoredBackAtItsOwnSize) 
 TEST_F(SaveFileTest, GarbageOfAFullSizeIsTakenAsItIs) {
   std::vector<uint8_t> file(1500);
   for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<uint8_t>(i * 131 + 17);
-  WriteFile(".000bin", file);
-  StartRun();
-  EXPECT_EQ(shell.volume, Int32At(file, 1220));
-  EXPECT_EQ(rankings.localScores[0][0], Int32At(file, 4));
+  WriteSaveBytes(file, ".000bin");
+  StartSaveFileRun();
+  EXPECT_EQ(shell.volume, SaveInt32At(file, 1220));
+  EXPECT_EQ(rankings.localScores[0][0], SaveInt32At(file, 4));
   EXPECT_EQ(rankings.localNames[0][0], std::string(file.begin() + 8, file.begin() + 18));
-  EXPECT_EQ(ReadFile(".000bin"), file);
+  EXPECT_EQ(ReadSaveBytes(".000bin"), file);
 }
 
 TEST_F(SaveFileTest, AFileThatCannotBeUsedIsKeptAsideAndTheDefaultsStored) {
-  std::vector<uint8_t> tooLong = DefaultFixture();
+  std::vector<uint8_t> tooLong = DefaultSaveBytes();
   tooLong.resize(16 * 1024 * 1024 + 1, 1);
-  std::vector<uint8_t> tooShort = DefaultFixture();
+  std::vector<uint8_t> tooShort = DefaultSaveBytes();
   tooShort.resize(1227);
   struct Case {
     const char* what;
@@ -235,14 +203,14 @@ TEST_F(SaveFileTest, AFileThatCannotBeUsedIsKeptAsideAndTheDefaultsStored) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteFile(".000bin", c.bytes);
+    WriteSaveBytes(c.bytes, ".000bin");
     chmod(".000bin", 0640);
     testing::internal::CaptureStderr();
-    StartRun();
+    StartSaveFileRun();
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(shell.volume, 2);
-    EXPECT_EQ(ReadFile(".000bin"), DefaultFixture());
-    EXPECT_EQ(ReadFile(".000bin.bad"), c.bytes);
+    EXPECT_EQ(ReadSaveBytes(".000bin"), DefaultSaveBytes());
+    EXPECT_EQ(ReadSaveBytes(".000bin.bad"), c.bytes);
     struct stat aside;
     ASSERT_EQ(stat(".000bin.bad", &aside), 0);
     EXPECT_EQ(aside.st_mode & 0777, 0640u);
@@ -255,56 +223,56 @@ TEST_F(SaveFileTest, AFileThatCannotBeUsedIsKeptAsideAndTheDefaultsStored) {
 
 TEST_F(SaveFileTest, WhatIsNotARegularFileIsMovedAsideWhole) {
   fs::create_directory(".000bin");
-  WriteFile(".000bin/inside", {1, 2, 3});
+  WriteSaveBytes({1, 2, 3}, ".000bin/inside");
   testing::internal::CaptureStderr();
-  StartRun();
+  StartSaveFileRun();
   EXPECT_NE(testing::internal::GetCapturedStderr().find("not a regular file"), std::string::npos);
-  EXPECT_EQ(ReadFile(".000bin.bad/inside"), (std::vector<uint8_t>{1, 2, 3}));
-  EXPECT_EQ(ReadFile(".000bin"), DefaultFixture());
+  EXPECT_EQ(ReadSaveBytes(".000bin.bad/inside"), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(ReadSaveBytes(".000bin"), DefaultSaveBytes());
 
   // A FIFO is renamed, never opened: opening it would block the game.
   fs::remove(".000bin");
   ASSERT_EQ(mkfifo(".000bin", 0600), 0);
   testing::internal::CaptureStderr();
-  StartRun();
+  StartSaveFileRun();
   testing::internal::GetCapturedStderr();
   EXPECT_TRUE(fs::is_fifo(".000bin.bad1"));
-  EXPECT_EQ(ReadFile(".000bin"), DefaultFixture());
+  EXPECT_EQ(ReadSaveBytes(".000bin"), DefaultSaveBytes());
 }
 
 TEST_F(SaveFileTest, AnAsideNameThatIsTakenIsNeverReplaced) {
-  WriteFile(".000bin.bad", {1});
-  WriteFile(".000bin.bad1", {2});
-  WriteFile(".000bin", {3, 3, 3});
+  WriteSaveBytes({1}, ".000bin.bad");
+  WriteSaveBytes({2}, ".000bin.bad1");
+  WriteSaveBytes({3, 3, 3}, ".000bin");
   testing::internal::CaptureStderr();
-  StartRun();
+  StartSaveFileRun();
   EXPECT_NE(testing::internal::GetCapturedStderr().find(".000bin.bad2"), std::string::npos);
-  EXPECT_EQ(ReadFile(".000bin.bad"), std::vector<uint8_t>{1});
-  EXPECT_EQ(ReadFile(".000bin.bad1"), std::vector<uint8_t>{2});
-  EXPECT_EQ(ReadFile(".000bin.bad2"), (std::vector<uint8_t>{3, 3, 3}));
-  EXPECT_EQ(ReadFile(".000bin"), DefaultFixture());
+  EXPECT_EQ(ReadSaveBytes(".000bin.bad"), std::vector<uint8_t>{1});
+  EXPECT_EQ(ReadSaveBytes(".000bin.bad1"), std::vector<uint8_t>{2});
+  EXPECT_EQ(ReadSaveBytes(".000bin.bad2"), (std::vector<uint8_t>{3, 3, 3}));
+  EXPECT_EQ(ReadSaveBytes(".000bin"), DefaultSaveBytes());
 }
 
 TEST_F(SaveFileTest, AFileTheGameMayNotReadIsKeptAside) {
   std::vector<uint8_t> file = WriteSaveWithVolume(".000bin", 10, 0);
   int volume = RunUnprivileged([] {
-    StartRun();
+    StartSaveFileRun();
     return shell.volume;
   });
   EXPECT_EQ(volume, 2);
   chmod(".000bin.bad", 0600);
-  EXPECT_EQ(ReadFile(".000bin.bad"), file);
-  EXPECT_EQ(ReadFile(".000bin"), DefaultFixture());
+  EXPECT_EQ(ReadSaveBytes(".000bin.bad"), file);
+  EXPECT_EQ(ReadSaveBytes(".000bin"), DefaultSaveBytes());
 }
 
 TEST_F(SaveFileTest, AReadOnlyFileIsUsedButNeverReplaced) {
   std::vector<uint8_t> file = WriteSaveWithVolume(".000bin", 4, 0444);
-  StartRun();
+  StartSaveFileRun();
   EXPECT_EQ(shell.volume, 4);
   shell.volume = 10;
   saveFile.WriteSettings();
   saveFile.Store();
-  EXPECT_EQ(ReadFile(".000bin"), file);
+  EXPECT_EQ(ReadSaveBytes(".000bin"), file);
   struct stat info;
   ASSERT_EQ(stat(".000bin", &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0444u);
@@ -316,16 +284,16 @@ TEST_F(SaveFileTest, AStoreFollowsASymbolicLinkAndKeepsThePermissionBits) {
   fs::create_directory("saves");
   std::vector<uint8_t> file = WriteSaveWithVolume("saves/quobly.sav", 6, 0604);
   fs::create_symlink("saves/quobly.sav", ".000bin");
-  WriteFile("saves/quobly.sav.new-A1b2C3", {9});  // a crashed store beside the target
-  StartRun();
+  WriteSaveBytes({9}, "saves/quobly.sav.new-A1b2C3");  // a crashed store beside the target
+  StartSaveFileRun();
   EXPECT_EQ(shell.volume, 6);
   shell.volume = 8;
   saveFile.WriteSettings();
   saveFile.Store();
   EXPECT_TRUE(fs::is_symlink(".000bin"));
   EXPECT_EQ(fs::read_symlink(".000bin"), "saves/quobly.sav");
-  PutInt32(file, 1220, 8);
-  EXPECT_EQ(ReadFile("saves/quobly.sav"), file);
+  PutSaveInt32(file, 1220, 8);
+  EXPECT_EQ(ReadSaveBytes("saves/quobly.sav"), file);
   struct stat info;
   ASSERT_EQ(stat("saves/quobly.sav", &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0604u);
@@ -336,23 +304,23 @@ TEST_F(SaveFileTest, AStoreFollowsASymbolicLinkAndKeepsThePermissionBits) {
   // A link to nothing yet makes its target.
   fs::remove(".000bin");
   fs::create_symlink("saves/fresh.sav", ".000bin");
-  StartRun();
+  StartSaveFileRun();
   EXPECT_TRUE(fs::is_symlink(".000bin"));
-  EXPECT_EQ(ReadFile("saves/fresh.sav"), DefaultFixture());
+  EXPECT_EQ(ReadSaveBytes("saves/fresh.sav"), DefaultSaveBytes());
 }
 
 TEST_F(SaveFileTest, EachStoreKeepsTheModeTheFileHad) {
   for (mode_t mode : {0600, 0640, 0664, 0755}) {
     SCOPED_TRACE(mode);
     WriteSaveWithVolume(".000bin", 2, mode);
-    StartRun();
+    StartSaveFileRun();
     shell.volume = 6;
     saveFile.WriteSettings();
     saveFile.Store();
     struct stat info;
     ASSERT_EQ(stat(".000bin", &info), 0);
     EXPECT_EQ(info.st_mode & 07777, mode);
-    EXPECT_EQ(Int32At(ReadFile(".000bin"), 1220), 6);
+    EXPECT_EQ(SaveInt32At(ReadSaveBytes(".000bin"), 1220), 6);
   }
 }
 
@@ -382,39 +350,39 @@ TEST_F(SaveFileTest, AStoreIntoADirectoryThatCannotBeWrittenIsSilent) {
 }
 
 TEST_F(SaveFileTest, AStoreCutOffBeforeTheRenameLeavesTheOldFileWhole) {
-  StartRun();
+  StartSaveFileRun();
   shell.volume = 10;
   saveFile.WriteSettings();
   saveFile.Store();
-  std::vector<uint8_t> old = ReadFile(".000bin");
+  std::vector<uint8_t> old = ReadSaveBytes(".000bin");
 
   shell.volume = 0;
   rankings.localNames[0][0] = "zzzzzzzzzz";
   saveFile.WriteSettings();
   saveFile.WriteLocalRanking();
   EXPECT_EQ(StoreReplacing(saveFile.bank, saveFile.fileName, [] { return false; }), 0);
-  EXPECT_EQ(ReadFile(".000bin"), old);
+  EXPECT_EQ(ReadSaveBytes(".000bin"), old);
   EXPECT_EQ(DirectoryEntries().size(), 2u);  // the abandoned temporary file sits beside it
 
   // The next start takes the old file and clears away only the crash's leftovers.
   fs::create_directory(".000bin.new-dir");
-  WriteFile(".000bin.newer", {1});
-  StartRun();
+  WriteSaveBytes({1}, ".000bin.newer");
+  StartSaveFileRun();
   EXPECT_EQ(shell.volume, 10);
   EXPECT_EQ(rankings.localNames[0][0], "kestrix   ");
   std::vector<std::string> left = DirectoryEntries();
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{".000bin", ".000bin.new-dir", ".000bin.newer"}));
   saveFile.Store();
-  EXPECT_EQ(ReadFile(".000bin"), old);
+  EXPECT_EQ(ReadSaveBytes(".000bin"), old);
 }
 
 TEST_F(SaveFileTest, StartUpLoadsTheFileAndTheExitStoresTheSettings) {
-  std::vector<uint8_t> file = DefaultFixture();
-  PutInt32(file, 1204, 41);
-  PutInt32(file, 1220, 6);
-  PutInt32(file, 1224, 2);
-  WriteFile(".000bin", file);
+  std::vector<uint8_t> file = DefaultSaveBytes();
+  PutSaveInt32(file, 1204, 41);
+  PutSaveInt32(file, 1220, 6);
+  PutSaveInt32(file, 1224, 2);
+  WriteSaveBytes(file, ".000bin");
   StartUpGame();
   EXPECT_EQ(shell.volume, 6);
   EXPECT_EQ(shell.ballDesign, 2);
@@ -425,8 +393,8 @@ TEST_F(SaveFileTest, StartUpLoadsTheFileAndTheExitStoresTheSettings) {
   rankings.playCount = 42;
   rankings.localScores[0][0] = 5;  // the rankings are stored only by their own screens
   ExitGame();
-  std::vector<uint8_t> stored = ReadFile(".000bin");
-  PutInt32(file, 1204, 42);
-  PutInt32(file, 1220, 8);
+  std::vector<uint8_t> stored = ReadSaveBytes(".000bin");
+  PutSaveInt32(file, 1204, 42);
+  PutSaveInt32(file, 1220, 8);
   EXPECT_EQ(stored, file);
 }

@@ -35,6 +35,16 @@ void ResetWorld() {
   platform::headless::ScriptRandom(nullptr);
 }
 
+void StartSaveFileRun() {
+  rankings = RankingTables{};
+  shell = ShellValues{};
+  saveFile = SaveFile{};
+  saveFile.LoadOrCreate();
+  saveFile.ReadSettings();
+  saveFile.ReadLocalRanking();
+  saveFile.ReadNetRanking();
+}
+
 ScopedWorkDir::ScopedWorkDir() {
   char pattern[] = "/tmp/quobly-test-XXXXXX";
   char* made = mkdtemp(pattern);

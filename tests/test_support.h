@@ -11,6 +11,10 @@
 // Puts every game value back to its start so no test leaks into the next.
 void ResetWorld();
 
+// A fresh run as far as the save file goes: fresh tables and settings, and a
+// new SaveFile that loads ".000bin" and reads every block, as start-up does.
+void StartSaveFileRun();
+
 // Runs each test in a fresh empty working directory, removed afterwards.
 class ScopedWorkDir {
  public:

@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "platform/embedded_files.h"
+#include "platform/http_stream.h"
 
 namespace platform {
 namespace {
 std::vector<std::pair<std::string, StreamOpener>>& Schemes() {
-  static std::vector<std::pair<std::string, StreamOpener>> schemes;
+  static std::vector<std::pair<std::string, StreamOpener>> schemes = {{"http::", OpenHttpStream}};
   return schemes;
 }
 }  // namespace

@@ -17,11 +17,12 @@ struct ByteStreamData {
 };
 using ByteStream = std::shared_ptr<ByteStreamData>;
 
-// Opens a stream for a scheme other than "incbin::" (the network sets one).
+// Opens a stream for a scheme other than "incbin::"; "http::" is built in.
 using StreamOpener = std::function<ByteStream(const std::string& rest, bool readable, bool writable)>;
 void RegisterStreamScheme(const std::string& prefix, StreamOpener opener);
 
-// "incbin::" + path opens an embedded file; none when the name is unknown.
+// "incbin::" + path opens an embedded file, "http::" + host + path fetches a
+// reply body (http_stream.h); none when the name is unknown or the fetch fails.
 ByteStream OpenByteStream(const std::string& name, bool readable, bool writable);
 int IsStreamAtEnd(const ByteStream& stream);
 // Bytes up to the next LF, NUL or end, with CR dropped.

@@ -1,5 +1,6 @@
 #include "platform/text.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace platform {
@@ -22,8 +23,9 @@ int TextToInt(const std::string& text) {
     base = 16;
     ++i;
   }
-  // Wraps like 32-bit arithmetic instead of overflowing: a server may send anything.
-  uint32_t value = 0;
+  // Saturates instead of overflowing: a server may send any number of digits.
+  const uint64_t limit = negative ? uint64_t{1} << 31 : uint64_t{INT32_MAX};
+  uint64_t value = 0;
   for (; i < text.size(); ++i) {
     char c = text[i];
     int digit;
@@ -36,10 +38,9 @@ int TextToInt(const std::string& text) {
     else
       break;
     if (digit >= base) break;
-    value = value * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit);
+    value = std::min(limit, value * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit));
   }
-  if (negative) value = 0u - value;
-  return static_cast<int>(value);
+  return negative ? static_cast<int>(-static_cast<int64_t>(value)) : static_cast<int>(value);
 }
 
 std::string IntToText(int value) { return std::to_string(value); }

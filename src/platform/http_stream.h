@@ -1,0 +1,31 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/byte_stream.h"
+
+// "http::" streams: one HTTP/1.0 GET whose whole reply body becomes the stream.
+namespace platform {
+
+// A reply needs far less; more than this is taken as a reply cut short.
+constexpr size_t HttpHeaderCap = 64 * 1024;
+constexpr size_t HttpBodyCap = 64 * 1024;
+// A body line longer than this ends the body before it.
+constexpr size_t HttpLineCap = 256;
+constexpr int DefaultHttpTimeLimit = 4000;
+
+// How long one request may take in all, name lookup included, in milliseconds;
+// a request that runs out of time gives no stream.
+void SetHttpTimeLimit(int milliseconds);
+int HttpTimeLimit();
+
+// `rest` is "host[:port]/path?query" (port 80 when none is given).
+ByteStream OpenHttpStream(const std::string& rest, bool readable, bool writable);
+
+// The body of a raw reply as the stream holds it: what follows the first empty
+// line of the header, within the caps, up to the first over-long line.
+std::vector<uint8_t> HttpReplyBody(const uint8_t* raw, size_t size);
+
+}  // namespace platform

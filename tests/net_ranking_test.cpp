@@ -1,0 +1,350 @@
+// The ranking exchange against a server of the test's own: the requests on the
+// wire, what each reply stores, the replies that store nothing, and the limits.
+#include "save/net_ranking.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "loopback_server.h"
+#include "platform/byte_stream.h"
+#include "platform/http_stream.h"
+#include "save/ranking_tables.h"
+#include "save/save_file.h"
+#include "save_bytes.h"
+#include "test_support.h"
+
+using Reply = LoopbackServer::Reply;
+using Ending = LoopbackServer::Ending;
+
+namespace {
+
+// Request k is girl k / 2, part k % 2; every value of its reply tells k apart.
+int TopScore(int k, int entry) { return 100000 * (k + 1) + entry; }
+std::string TopName(int k, int entry) { return std::string("reply") + char('a' + k) + char('a' + entry); }
+int TopStage(int k, int entry) { return 10 * k + entry; }
+int Rank(int k, int i) { return 1000 * (k + 1) + i; }
+
+// "OK" and the first `lines` lines of request k's full reply (35 lines).
+std::string RankingBody(int k, int lines = 35, const std::string& end = "\n") {
+  std::vector<std::string> all;
+  for (int entry = 1; entry <= 10; ++entry) {
+    all.push_back(std::to_string(TopScore(k, entry)));
+    all.push_back(TopName(k, entry));
+    all.push_back(std::to_string(TopStage(k, entry)));
+  }
+  for (int i = 0; i < 5; ++i) all.push_back(std::to_string(Rank(k, i)));
+  std::string body = "OK" + end;
+  for (int i = 0; i < lines; ++i) body += all[i] + end;
+  return body;
+}
+
+// The tables a reply of `lines` lines to request k leaves, from `tables`.
+void ApplyBody(RankingTables& tables, int k, int lines = 35) {
+  int girl = k / 2, part = k % 2;
+  for (int line = 0; line < std::min(lines, 30); ++line) {
+    if (part == 0) break;
+    int entry = line / 3;
+    if (line % 3 == 0) tables.netScores[girl][entry] = TopScore(k, entry + 1);
+    if (line % 3 == 1) tables.netNames[girl][entry] = TopName(k, entry + 1);
+    if (line % 3 == 2) tables.netStages[girl][entry] = TopStage(k, entry + 1);
+  }
+  if (lines < 30) return;
+  for (int i = 0; i < 5; ++i) tables.localNetRanks[girl][5 * part + i] = 30 + i < lines ? Rank(k, i) : 0;
+}
+
+std::vector<Reply> Replies(const std::vector<std::string>& bodies) {
+  std::vector<Reply> script;
+  for (const std::string& body : bodies) script.push_back({HttpReply(body)});
+  return script;
+}
+
+void ExpectTablesEqual(const RankingTables& got, const RankingTables& want) {
+  for (int girl = 0; girl < GirlCount; ++girl)
+    for (int row = 0; row < RankingRows; ++row) {
+      SCOPED_TRACE(testing::Message() << "girl " << girl << " row " << row);
+      EXPECT_EQ(got.netScores[girl][row], want.netScores[girl][row]);
+      EXPECT_EQ(got.netNames[girl][row], want.netNames[girl][row]);
+      EXPECT_EQ(got.netStages[girl][row], want.netStages[girl][row]);
+      EXPECT_EQ(got.localNetRanks[girl][row], want.localNetRanks[girl][row]);
+      EXPECT_EQ(got.localScores[girl][row], want.localScores[girl][row]);
+    }
+}
+
+}  // namespace
+
+class NetRankingTest : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    FreshTables();
+  }
+  void TearDown() override {
+    rankingServerHost = builtHost;
+    platform::SetHttpTimeLimit(platform::DefaultHttpTimeLimit);
+    HeadlessTest::TearDown();
+  }
+  // The default file's tables, with known ranks so that a reply that sets them to 0 shows.
+  void FreshTables() {
+    StartSaveFileRun();
+    for (auto& girl : rankings.localNetRanks)
+      for (int& rank : girl) rank = 7;
+  }
+  // What the title's network button does up to the store.
+  void ExchangeWith(const std::string& host) {
+    rankingServerHost = host;
+    BuildRankingQueries();
+    netRanking.Exchange();
+  }
+  std::string builtHost = rankingServerHost;
+};
+
+TEST_F(NetRankingTest, SixRequestsCarryTheDefaultRowsInOrder) {
+  LoopbackServer server(Replies({""}));
+  ExchangeWith(server.Host());
+  const std::string part0 =
+      "00010000kestrix%20%20%20001"
+      "00009000kestrix%20%20%20001"
+      "00008000kestrix%20%20%20001"
+      "00007000kestrix%20%20%20001"
+      "00006000kestrix%20%20%20001";
+  const std::string part1 =
+      "00005000kestrix%20%20%20001"
+      "00004000kestrix%20%20%20001"
+      "00003000kestrix%20%20%20001"
+      "00002000kestrix%20%20%20001"
+      "00001000kestrix%20%20%20001";
+  std::vector<std::string> want;
+  for (int girl = 0; girl < 3; ++girl)
+    for (const std::string& query : {part0, part1})
+      want.push_back("GET /ptxnarvo/quobly/00netranking.php?RW=" + std::to_string(girl) + "&DQ=" + query +
+                     " HTTP/1.0\r\nHost: " + server.Host() + "\r\n\r\n");
+  EXPECT_EQ(server.Requests(), want);
+  EXPECT_EQ(rankings.rankingQueries[2][1], part1);
+}
+
+TEST_F(NetRankingTest, ANameIsCutOrFilledToTenAndAllButLettersAndDigitsEncoded) {
+  struct Case {
+    std::string name;
+    std::string sent;
+  } cases[] = {
+      {"          ", "%20%20%20%20%20%20%20%20%20%20"},
+      {"amy", "amy%20%20%20%20%20%20%20"},
+      {"abcdefghijklmn", "abcdefghij"},
+      {"r2d2      ", "r2d2%20%20%20%20%20%20"},
+      {std::string("a&b=c%d\r\n\xe9", 10), "a%26b%3Dc%25d%0D%0A%E9"},
+      {std::string("\0?+#/ZZ\x7f\x80\xff", 10), "%00%3F%2B%23%2F%5A%5A%7F%80%FF"},
+  };
+  for (const Case& c : cases) {
+    rankings.localNames[1][6] = c.name;
+    rankings.localScores[1][6] = 12345;
+    rankings.localStages[1][6] = 11;
+    BuildRankingQueries();
+    EXPECT_EQ(rankings.rankingQueries[1][1].substr(27, 8 + c.sent.size() + 3), "00012345" + c.sent + "011") << c.sent;
+  }
+}
+
+TEST_F(NetRankingTest, ANameFromTheSaveFileCannotSplitTheRequestOrAddKeys) {
+  std::vector<uint8_t> file = ReadSaveBytes(".000bin");
+  const char name[] = "a&b=c%d\r\n\xe9";
+  std::copy(name, name + 10, file.begin() + 8);
+  WriteSaveBytes(file);
+  StartSaveFileRun();
+  LoopbackServer server(Replies({""}));
+  ExchangeWith(server.Host());
+  ASSERT_EQ(server.Requests().size(), 6u);
+  EXPECT_EQ(server.Requests()[0],
+            "GET /ptxnarvo/quobly/00netranking.php?RW=0&DQ=00010000a%26b%3Dc%25d%0D%0A%E9001"
+            "00009000kestrix%20%20%20001"
+            "00008000kestrix%20%20%20001"
+            "00007000kestrix%20%20%20001"
+            "00006000kestrix%20%20%20001 HTTP/1.0\r\nHost: " +
+                server.Host() + "\r\n\r\n");
+}
+
+TEST_F(NetRankingTest, AFullReplyToEachPartFillsItsTables) {
+  std::vector<std::string> bodies;
+  for (int k = 0; k < 6; ++k) bodies.push_back(RankingBody(k));
+  LoopbackServer server(Replies(bodies));
+  RankingTables want = rankings;
+  for (int k = 0; k < 6; ++k) ApplyBody(want, k);
+  ExchangeWith(server.Host());
+  ExpectTablesEqual(rankings, want);
+  EXPECT_EQ(rankings.netNames[2][9], "replyfk");
+  EXPECT_EQ(rankings.localNetRanks[1][0], 3000);
+}
+
+// Each case is the reply to one request (k = 2 × girl + part); the others get an empty body.
+TEST_F(NetRankingTest, WhatAReplyStoresAndWhatItLeaves) {
+  using Change = std::function<void(RankingTables&)>;
+  struct Case {
+    const char* what;
+    int k;
+    std::string body;
+    Change change;
+  } cases[] = {
+      {"part 0 stores only its ranks", 0, RankingBody(0), [](RankingTables& t) { ApplyBody(t, 0); }},
+      {"part 1", 3, RankingBody(3), [](RankingTables& t) { ApplyBody(t, 3); }},
+      {"lines after the 36th are not read", 5, RankingBody(5) + "1\n2\n3\n", [](RankingTables& t) { ApplyBody(t, 5); }},
+      {"exactly 30 lines give ranks 0", 1, RankingBody(1, 30), [](RankingTables& t) { ApplyBody(t, 1, 30); }},
+      {"32 lines", 1, RankingBody(1, 32), [](RankingTables& t) { ApplyBody(t, 1, 32); }},
+      {"7 lines: entries 1, 2 and the score of 3", 3, RankingBody(3, 7), [](RankingTables& t) { ApplyBody(t, 3, 7); }},
+      {"CR LF line ends", 3, RankingBody(3, 35, "\r\n"), [](RankingTables& t) { ApplyBody(t, 3); }},
+      {"NUL line ends", 3, RankingBody(3, 35, std::string(1, '\0')), [](RankingTables& t) { ApplyBody(t, 3); }},
+      {"binary and hexadecimal numbers", 1, "OK\n%101\nbin\n$1F\n",
+       [](RankingTables& t) {
+         t.netScores[0][0] = 5;
+         t.netNames[0][0] = "bin";
+         t.netStages[0][0] = 31;
+       }},
+      {"no digits, and too many", 1, "OK\nnone\n\n99999999999\n-99999999999\n",
+       [](RankingTables& t) {
+         t.netScores[0][0] = 0;
+         t.netNames[0][0] = "";
+         t.netStages[0][0] = INT_MAX;
+         t.netScores[0][1] = INT_MIN;
+       }},
+      {"a name of 14 characters", 1, "OK\n1\nfourteenletter\n2\n",
+       [](RankingTables& t) {
+         t.netScores[0][0] = 1;
+         t.netNames[0][0] = "fourteenletter";
+         t.netStages[0][0] = 2;
+       }},
+      {"lower case", 1, "ok\n" + RankingBody(1).substr(3), [](RankingTables&) {}},
+      {"a blank after OK", 1, "OK \n" + RankingBody(1).substr(3), [](RankingTables&) {}},
+      {"a blank before OK", 1, " OK\n" + RankingBody(1).substr(3), [](RankingTables&) {}},
+      {"an empty first line", 1, "\n" + RankingBody(1), [](RankingTables&) {}},
+      {"an empty body", 1, "", [](RankingTables&) {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshTables();
+    std::vector<std::string> bodies(6);
+    bodies[c.k] = c.body;
+    LoopbackServer server(Replies(bodies));
+    RankingTables want = rankings;
+    c.change(want);
+    ExchangeWith(server.Host());
+    ExpectTablesEqual(rankings, want);
+  }
+}
+
+TEST_F(NetRankingTest, AfterAnExchangeTheFileHoldsTheNetworkTablesButNotTheRanks) {
+  LoopbackServer server(Replies({RankingBody(0), "OK\n1\nfourteenletter\n2\n"}));
+  ExchangeWith(server.Host());
+  ASSERT_EQ(rankings.localNetRanks[0][4], Rank(0, 4));
+  saveFile.WriteNetRanking();
+  saveFile.Store();
+  std::vector<uint8_t> file = ReadSaveBytes(".000bin");
+  EXPECT_EQ(SaveInt32At(file, 664), 1);
+  EXPECT_EQ(std::string(file.begin() + 668, file.begin() + 678), "fourteenle");
+  EXPECT_EQ(SaveInt32At(file, 678), 2);
+  for (int n = 0; n < 30; ++n) EXPECT_EQ(SaveInt32At(file, 4 + 22 * n + 18), 0) << n;
+  StartSaveFileRun();
+  EXPECT_EQ(rankings.netNames[0][0], "fourteenle");
+  EXPECT_EQ(rankings.netNames[2][0], "fourteenle");
+  EXPECT_EQ(rankings.localNetRanks[0][0], 0);
+}
+
+TEST_F(NetRankingTest, AServerThatNeverAnswersGivesUpThatRequestOnly) {
+  platform::SetHttpTimeLimit(100);
+  std::vector<Reply> script;
+  for (int k = 0; k < 6; ++k) script.push_back({HttpReply(RankingBody(k))});
+  script[0] = {"", Ending::Hold};                         // accepts and never answers
+  script[3] = {HttpReply(RankingBody(3)), Ending::Hold};  // a whole reply, never closed
+  LoopbackServer server(script);
+  RankingTables want = rankings;
+  for (int k : {1, 2, 4, 5}) ApplyBody(want, k);
+  ExchangeWith(server.Host());
+  ExpectTablesEqual(rankings, want);
+  EXPECT_EQ(server.Requests().size(), 6u);
+}
+
+TEST_F(NetRankingTest, AFloodIsCutAtTheCap) {
+  constexpr size_t Flood = 64 << 20;
+  // A valid reply followed by megabytes, and a first top line that never ends.
+  LoopbackServer server({{HttpReply(RankingBody(0)), Ending::Flood, Flood, '\n'},
+                         {HttpReply("OK\n123"), Ending::Flood, Flood, '7'},
+                         {"HTTP/1.0 200 OK\r\n", Ending::Flood, Flood, 'h'},
+                         {HttpReply("")}});
+  RankingTables want = rankings;
+  ApplyBody(want, 0);
+  ExchangeWith(server.Host());
+  ExpectTablesEqual(rankings, want);
+  std::vector<size_t> sent = server.BytesSent();
+  ASSERT_EQ(sent.size(), 6u);
+  for (int k = 0; k < 3; ++k) EXPECT_LT(sent[k], Flood) << k;
+}
+
+TEST_F(NetRankingTest, NoServerMeansSixFailuresAndNothingChanged) {
+  RankingTables want = rankings;
+  ExchangeWith("127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()));
+  ExpectTablesEqual(rankings, want);
+}
+
+TEST_F(NetRankingTest, AResetOrGarbageChangesNothingAndTheNextRequestFollows) {
+  LoopbackServer server({{"", Ending::Reset},
+                         {"\x16\x03\x01garbage\r\n\r\n\xff\xfe"},
+                         {"HTTP/1.0 200 OK\r\n" + RankingBody(2)},  // no end to its header
+                         {HttpReply(RankingBody(3))},
+                         {HttpReply(RankingBody(4))},
+                         {HttpReply(RankingBody(5))}});
+  RankingTables want = rankings;
+  ApplyBody(want, 3);
+  ApplyBody(want, 4);
+  ApplyBody(want, 5);
+  ExchangeWith(server.Host());
+  ExpectTablesEqual(rankings, want);
+}
+
+TEST_F(NetRankingTest, AHostNameIsLookedUpAndEachOfItsAddressesTried) {
+  LoopbackServer server(Replies({RankingBody(0)}));
+  std::string port = server.Host().substr(server.Host().find(':'));
+  ExchangeWith("localhost" + port);
+  ASSERT_EQ(server.Requests().size(), 6u);
+  EXPECT_NE(server.Requests()[5].find("\r\nHost: localhost" + port + "\r\n\r\n"), std::string::npos);
+  EXPECT_EQ(rankings.localNetRanks[2][5], Rank(0, 0));
+}
+
+TEST(HttpStream, ANameThatCannotMakeAValidRequestOpensNothing) {
+  LoopbackServer server({{HttpReply("OK\n")}});
+  std::string host = server.Host();
+  for (const std::string& rest : {host.substr(0, host.find(':')) + ":0/x", std::string("127.0.0.1:65536/x"),
+                                  std::string("127.0.0.1:8o/x"), std::string("/x"), std::string(":80/x"), host + "/a b",
+                                  host + "/a\r\nX: 1", host + "/\xe9", std::string("[::1/x"), std::string("[::1]x/x")})
+    EXPECT_FALSE(platform::OpenByteStream("http::" + rest, true, true)) << rest;
+  EXPECT_TRUE(server.Requests().empty());
+  platform::ByteStream stream = platform::OpenByteStream("http::" + host, true, true);
+  ASSERT_TRUE(stream);
+  EXPECT_EQ(platform::ReadStreamLine(stream), "OK");
+  EXPECT_EQ(server.Requests(), std::vector<std::string>{"GET / HTTP/1.0\r\nHost: " + host + "\r\n\r\n"});
+}
+
+TEST(HttpStream, TheBodyFollowsTheFirstEmptyLineWithinTheCaps) {
+  std::string line256(256, 'a');
+  std::string overHeader = "HTTP/1.0 200 OK\r\n" + std::string(platform::HttpHeaderCap, 'h') + "\r\n\r\nOK\n";
+  std::string bigBody(platform::HttpBodyCap + 10, '\n');
+  struct Case {
+    std::string raw;
+    std::string body;
+  } cases[] = {
+      {"HTTP/1.0 200 OK\r\nA: b\r\n\r\nOK\r\n1", "OK\r\n1"},
+      {"HTTP/1.0 404 Not Found\n\nOK\n", "OK\n"},
+      {"HTTP/1.0 200 OK\r\n\r\r\nOK", "OK"},
+      {"\r\nOK\n", "OK\n"},
+      {"HTTP/1.0 200 OK\r\nOK\n", ""},
+      {"HTTP/1.0 200 OK\r\n\r\n" + line256 + "\n" + line256 + "b\nc\n", line256 + "\n"},
+      {"HTTP/1.0 200 OK\r\n\r\nOK\n" + line256, "OK\n" + line256},
+      {"HTTP/1.0 200 OK\r\n\r\nOK" + std::string(1, '\0') + line256 + "b", "OK" + std::string(1, '\0')},
+      {overHeader, ""},
+      {"\n" + bigBody, bigBody.substr(0, platform::HttpBodyCap)},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> body = platform::HttpReplyBody(reinterpret_cast<const uint8_t*>(c.raw.data()), c.raw.size());
+    EXPECT_EQ(std::string(body.begin(), body.end()), c.body) << c.raw.substr(0, 60);
+  }
+}
