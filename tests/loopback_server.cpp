@@ -99,12 +99,12 @@ void LoopbackServer::Answer(int connection, const Reply& reply) {
   }
   size_t sent = 0;
   bool open = SendAll(connection, reply.bytes.data(), reply.bytes.size(), sent);
-  if (reply.ending == Ending::Flood) {
+  if (reply.after == After::Flood) {
     std::string filler(65536, reply.filler);
     while (open && sent < reply.floodBytes)
       open = SendAll(connection, filler.data(), std::min(filler.size(), reply.floodBytes - sent), sent);
   }
-  if (reply.ending == Ending::Hold) {
+  if (reply.after == After::Hold) {
     // Until the client gives up and closes, or the test ends.
     for (;;) {
       pollfd waits[2] = {{connection, POLLIN, 0}, {wake_[0], POLLIN, 0}};
@@ -112,7 +112,7 @@ void LoopbackServer::Answer(int connection, const Reply& reply) {
       if (recv(connection, chunk, sizeof chunk, 0) <= 0) break;
     }
   }
-  if (reply.ending == Ending::Reset) {
+  if (reply.after == After::Reset) {
     linger abort{1, 0};
     setsockopt(connection, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
   }

@@ -11,7 +11,7 @@
 // again once the script runs out).
 class LoopbackServer {
  public:
-  enum class Ending {
+  enum class After {
     Close,  // send the bytes, then close
     Hold,   // send the bytes, then keep the connection open until the client leaves
     Reset,  // send the bytes, then reset the connection
@@ -19,7 +19,7 @@ class LoopbackServer {
   };
   struct Reply {
     std::string bytes;
-    Ending ending = Ending::Close;
+    After after = After::Close;
     size_t floodBytes = 0;
     char filler = 'x';
   };

@@ -10,16 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "game_script.h"
 #include "loopback_server.h"
 #include "platform/byte_stream.h"
 #include "platform/http_stream.h"
 #include "save/ranking_tables.h"
 #include "save/save_file.h"
 #include "save_bytes.h"
+#include "shell/shell_values.h"
 #include "test_support.h"
 
 using Reply = LoopbackServer::Reply;
-using Ending = LoopbackServer::Ending;
+using After = LoopbackServer::After;
 
 namespace {
 
@@ -254,8 +256,8 @@ TEST_F(NetRankingTest, AServerThatNeverAnswersGivesUpThatRequestOnly) {
   platform::SetHttpTimeLimit(100);
   std::vector<Reply> script;
   for (int k = 0; k < 6; ++k) script.push_back({HttpReply(RankingBody(k))});
-  script[0] = {"", Ending::Hold};                         // accepts and never answers
-  script[3] = {HttpReply(RankingBody(3)), Ending::Hold};  // a whole reply, never closed
+  script[0] = {"", After::Hold};                         // accepts and never answers
+  script[3] = {HttpReply(RankingBody(3)), After::Hold};  // a whole reply, never closed
   LoopbackServer server(script);
   RankingTables want = rankings;
   for (int k : {1, 2, 4, 5}) ApplyBody(want, k);
@@ -267,9 +269,9 @@ TEST_F(NetRankingTest, AServerThatNeverAnswersGivesUpThatRequestOnly) {
 TEST_F(NetRankingTest, AFloodIsCutAtTheCap) {
   constexpr size_t Flood = 64 << 20;
   // A valid reply followed by megabytes, and a first top line that never ends.
-  LoopbackServer server({{HttpReply(RankingBody(0)), Ending::Flood, Flood, '\n'},
-                         {HttpReply("OK\n123"), Ending::Flood, Flood, '7'},
-                         {"HTTP/1.0 200 OK\r\n", Ending::Flood, Flood, 'h'},
+  LoopbackServer server({{HttpReply(RankingBody(0)), After::Flood, Flood, '\n'},
+                         {HttpReply("OK\n123"), After::Flood, Flood, '7'},
+                         {"HTTP/1.0 200 OK\r\n", After::Flood, Flood, 'h'},
                          {HttpReply("")}});
   RankingTables want = rankings;
   ApplyBody(want, 0);
@@ -287,7 +289,7 @@ TEST_F(NetRankingTest, NoServerMeansSixFailuresAndNothingChanged) {
 }
 
 TEST_F(NetRankingTest, AResetOrGarbageChangesNothingAndTheNextRequestFollows) {
-  LoopbackServer server({{"", Ending::Reset},
+  LoopbackServer server({{"", After::Reset},
                          {"\x16\x03\x01garbage\r\n\r\n\xff\xfe"},
                          {"HTTP/1.0 200 OK\r\n" + RankingBody(2)},  // no end to its header
                          {HttpReply(RankingBody(3))},
@@ -308,6 +310,29 @@ TEST_F(NetRankingTest, AHostNameIsLookedUpAndEachOfItsAddressesTried) {
   ASSERT_EQ(server.Requests().size(), 6u);
   EXPECT_NE(server.Requests()[5].find("\r\nHost: localhost" + port + "\r\n\r\n"), std::string::npos);
   EXPECT_EQ(rankings.localNetRanks[2][5], Rank(0, 0));
+}
+
+TEST_F(NetRankingTest, TheTitleGoesOnAfterTheButtonMeetsABadServer) {
+  platform::SetHttpTimeLimit(100);
+  LoopbackServer server({{"", After::Reset},
+                         {"\x16\x03\x01garbage\r\n\r\n\xff\xfe"},
+                         {"", After::Hold},
+                         {HttpReply(RankingBody(3))},
+                         {HttpReply(RankingBody(4)), After::Flood, 8 << 20, '\n'},
+                         {HttpReply(std::string(1 << 20, 'O'))}});
+  rankingServerHost = server.Host();
+  StartScriptedGame();
+  RunPasses(Hold(600, 300, 3));
+  int presents = platform::headless::PresentCount();
+  RunPasses(Click(120, 630) + Hold(600, 300, 3));
+  EXPECT_EQ(server.Requests().size(), 6u);
+  EXPECT_EQ(shell.gameState, Title);
+  EXPECT_EQ(platform::headless::PresentCount(), presents + 5);
+  EXPECT_EQ(rankings.netNames[1][9], TopName(3, 10));
+  EXPECT_EQ(rankings.localNetRanks[2][0], Rank(4, 0));
+  std::vector<uint8_t> file = ReadSaveBytes();
+  EXPECT_EQ(std::string(file.begin() + 664 + 18 * 19 + 4, file.begin() + 664 + 18 * 19 + 14),
+            TopName(3, 10) + std::string(3, '\xff'));
 }
 
 TEST(HttpStream, ANameThatCannotMakeAValidRequestOpensNothing) {

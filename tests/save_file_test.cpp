@@ -2,6 +2,9 @@
 #include "save/save_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,9 +13,12 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "game_script.h"
+#include "platform/input.h"
 #include "save/ranking_tables.h"
 #include "save_bytes.h"
 #include "shell/main_loop.h"
@@ -38,21 +44,29 @@ std::vector<std::string> DirectoryEntries() {
   return names;
 }
 
-// Runs `work` as a user without privileges, so that permissions hold even when
-// the tests run as root; gives its result (0..255). The work directory is opened to it.
-int RunUnprivileged(int (*work)()) {
-  if (geteuid() != 0) return work();
-  char cwd[4096];
-  if (!getcwd(cwd, sizeof cwd) || chmod(cwd, 0777) != 0) return -1;
+// Runs `work` in a child process, so that limits it sets stay there; gives its
+// result (0..255), or -1 when the child did not end normally.
+int RunInProcess(int (*work)(), bool unprivileged = false) {
   fflush(nullptr);
   pid_t child = fork();
   if (child == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(255);
+    if (unprivileged && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(255);
     _exit(work() & 0xFF);
   }
   int status = 0;
   if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
+}
+
+// Runs `work` as a user without privileges, so that permissions hold even when
+// the tests run as root. That user may read and enter the work directory.
+int RunUnprivileged(int (*work)()) {
+  if (geteuid() != 0) return work();
+  char cwd[4096];
+  if (!getcwd(cwd, sizeof cwd)) return -1;
+  struct stat info;
+  if (stat(cwd, &info) != 0 || chmod(cwd, (info.st_mode & 0777) | 0005) != 0) return -1;
+  return RunInProcess(work, true);
 }
 
 }  // namespace
@@ -255,6 +269,7 @@ TEST_F(SaveFileTest, AnAsideNameThatIsTakenIsNeverReplaced) {
 
 TEST_F(SaveFileTest, AFileTheGameMayNotReadIsKeptAside) {
   std::vector<uint8_t> file = WriteSaveWithVolume(".000bin", 10, 0);
+  chmod(".", 0777);  // it may move the file aside and store the defaults
   int volume = RunUnprivileged([] {
     StartSaveFileRun();
     return shell.volume;
@@ -397,4 +412,163 @@ TEST_F(SaveFileTest, StartUpLoadsTheFileAndTheExitStoresTheSettings) {
   PutSaveInt32(file, 1204, 42);
   PutSaveInt32(file, 1220, 8);
   EXPECT_EQ(stored, file);
+}
+
+namespace {
+
+// A player's short visit on whatever save file lies there: every girl's ranking
+// panels on the title, the volume and ball buttons, a game with clicks and a
+// sweeping paddle, then Escape. Gives whether a game was still under way at the
+// end and the exit came from Escape.
+bool PlayAVisit() {
+  int ends = platform::headless::EndProgramCount();
+  StartScriptedGame();
+  RunPasses(Hold(600, 300, 2) + Hold(160, 300, 320) + Hold(90, 420, 20) + Hold(140, 540, 20));
+  RunPasses(Click(470, 630) + Click(560, 630) + Click(300, 630) + Hold(600, 300, 2));
+  RunPasses(Click(160, 300) + Hold(160, 300, 4));
+  RunPasses(400, [](int pass) {
+    PassInput input = At(20 + (pass * 7) % 600, 100);
+    input.button = pass % 50 == 0;
+    return input;
+  });
+  bool playing = shell.gameState >= NewGame && shell.gameState <= Play;
+  RunPasses(PressKey(platform::KeyEscape));
+  return playing && platform::headless::EndProgramCount() == ends + 1;
+}
+
+// Every byte of the file but the settings block, which the visit's buttons change.
+std::vector<uint8_t> WithoutSettings(std::vector<uint8_t> bytes) {
+  if (bytes.size() >= 1228) bytes.erase(bytes.begin() + 1204, bytes.begin() + 1228);
+  return bytes;
+}
+
+// Every name byte from 0 to 255, and every number at the given extremes in turn.
+std::vector<uint8_t> ExtremeFile(int32_t low, int32_t high) {
+  std::vector<uint8_t> file = DefaultSaveBytes();
+  for (int n = 0; n < 30; ++n) {
+    PutLocalRow(file, n / 10, n % 10,
+                {n % 2 ? low : high, std::string(10, ' '), n % 3 ? low : high, n % 2 ? high : low});
+    for (int i = 0; i < 10; ++i) file[4 + 22 * n + 4 + i] = static_cast<uint8_t>(10 * n + i);
+    PutSaveInt32(file, 664 + 18 * n, n % 2 ? high : low);
+    for (int i = 0; i < 10; ++i) file[664 + 18 * n + 4 + i] = static_cast<uint8_t>(300 + 10 * n + i);
+    PutSaveInt32(file, 664 + 18 * n + 14, n % 2 ? low : high);
+  }
+  for (int k = 0; k < 6; ++k) PutSaveInt32(file, 1204 + 4 * k, k % 2 ? low : high);
+  return file;
+}
+
+}  // namespace
+
+class SaveFileBadInputTest : public HeadlessTest {};
+
+TEST_F(SaveFileBadInputTest, TheGamePlaysOnAnyFileAndKeepsItOrItsBytesAside) {
+  std::mt19937 random(17);
+  auto randomBytes = [&random](size_t size) {
+    std::vector<uint8_t> bytes(size);
+    for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
+    return bytes;
+  };
+  std::vector<uint8_t> huge = DefaultSaveBytes();
+  huge.resize(16 * 1024 * 1024 + 1, 0xA5);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    bool used;
+  } cases[] = {
+      {"empty", {}, false},
+      {"short", randomBytes(1227), false},
+      {"huge", huge, false},
+      {"random, full size", randomBytes(1500), true},
+      {"random, longer", randomBytes(5000), true},
+      {"numbers at INT_MIN and INT_MAX", ExtremeFile(INT_MIN, INT_MAX), true},
+      {"numbers at INT_MAX and INT_MIN", ExtremeFile(INT_MAX, INT_MIN), true},
+      {"numbers at -1 and 0", ExtremeFile(-1, 0), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+    WriteSaveBytes(c.bytes);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(PlayAVisit());
+    std::string said = testing::internal::GetCapturedStderr();
+    if (c.used) {
+      EXPECT_EQ(WithoutSettings(ReadSaveBytes()), WithoutSettings(c.bytes));
+      EXPECT_EQ(said, "");
+    } else {
+      EXPECT_EQ(ReadSaveBytes(".000bin.bad"), c.bytes);
+      EXPECT_EQ(WithoutSettings(ReadSaveBytes()), WithoutSettings(DefaultSaveBytes()));
+      EXPECT_NE(said.find(".000bin.bad"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(SaveFileBadInputTest, AReadOnlyFileOrDirectoryIsLeftAsItWas) {
+  std::vector<uint8_t> file = WriteSaveWithVolume(".000bin", 6, 0444);
+  EXPECT_TRUE(PlayAVisit());
+  EXPECT_EQ(ReadSaveBytes(), file);
+  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{".000bin"});
+
+  chmod(".000bin", 0644);
+  chmod(".", 0555);
+  bool played = RunUnprivileged([] {
+    ResetWorld();
+    return PlayAVisit() ? 1 : 0;
+  });
+  chmod(".", 0755);
+  EXPECT_TRUE(played);
+  EXPECT_EQ(ReadSaveBytes(), file);
+  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{".000bin"});
+}
+
+// The disk fills up: a small file system of its own where the machine lets us
+// make one, and always a process that may not write more than 1000 bytes a file.
+TEST_F(SaveFileBadInputTest, AFullDiskFailsEveryStoreAndKeepsTheOldFile) {
+  std::vector<uint8_t> file = WriteSaveWithVolume(".000bin", 8, 0644);
+  bool played = RunInProcess([] {
+    rlimit small{1000, 1000};
+    signal(SIGXFSZ, SIG_IGN);
+    if (setrlimit(RLIMIT_FSIZE, &small) != 0) return 0;
+    ResetWorld();
+    return PlayAVisit() ? 1 : 0;
+  });
+  EXPECT_TRUE(played);
+  EXPECT_EQ(ReadSaveBytes(), file);
+  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{".000bin"});
+
+  fs::create_directory("disk");
+  if (geteuid() != 0 || mount("quobly-test", "disk", "tmpfs", 0, "size=16k") != 0) return;
+  struct Unmount {
+    ~Unmount() { umount2("disk", MNT_DETACH); }
+  } unmount;
+  ASSERT_EQ(chdir("disk"), 0);
+  // Fills what is left, a kilobyte at a time.
+  int fillers = 0;
+  auto fill = [&fillers] {
+    std::vector<char> kilobyte(1024, 'f');
+    for (int n = 0; n < 64; ++n) {
+      std::ofstream filler("filler" + std::to_string(fillers++), std::ios::binary);
+      if (!filler.write(kilobyte.data(), 1024).flush()) break;
+    }
+  };
+  WriteSaveBytes(file);
+  WriteSaveBytes(std::vector<uint8_t>(1024, 0), "short");
+  fill();
+  EXPECT_TRUE(PlayAVisit());
+  EXPECT_EQ(ReadSaveBytes(), file);
+
+  // A short file still goes aside on a full disk; the defaults just cannot be stored.
+  fs::rename("short", ".000bin");
+  fill();
+  TearDown();
+  SetUp();
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(PlayAVisit());
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ReadSaveBytes(".000bin.bad"), std::vector<uint8_t>(1024, 0));
+  EXPECT_FALSE(fs::exists(".000bin"));
+  for (const auto& entry : fs::directory_iterator("."))
+    EXPECT_EQ(entry.path().filename().string().find(".000bin.new"), std::string::npos);
+  ASSERT_EQ(chdir(workDir.path().c_str()), 0);
 }

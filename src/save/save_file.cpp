@@ -121,7 +121,8 @@ Found InspectSaveFile(const std::string& path) {
     return found;
   }
   auto bank = std::make_shared<platform::ByteBufferData>();
-  bank->bytes.resize(static_cast<size_t>(MaximumFileSize) + 1);
+  // One byte more than the file has shows a file that grows while it is read.
+  bank->bytes.resize(static_cast<size_t>(info.st_size) + 1);
   size_t size = 0;
   int error = 0;
   while (size < bank->bytes.size()) {
@@ -134,11 +135,10 @@ Found InspectSaveFile(const std::string& path) {
   close(fd);
   if (error != 0) {
     found.problem = std::string("cannot be read (") + std::strerror(error) + ")";
-  } else if (size < static_cast<size_t>(MinimumFileSize) || size > static_cast<size_t>(MaximumFileSize)) {
+  } else if (size != static_cast<size_t>(info.st_size)) {
     found.problem = "changed its size while it was read";
   } else {
     bank->bytes.resize(size);
-    bank->bytes.shrink_to_fit();
     found.bank = bank;
   }
   return found;
