@@ -107,6 +107,7 @@ class RandomPlayer {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // a crash still leaves the figures so far
   int passes = 200000;
   int64_t seed = ScriptSeed;
   bool sdl = false;
