@@ -1,13 +1,16 @@
 #!/bin/sh
-# CPU and memory of the game's title beside a peer's menu (LBreakout2, package
-# lbreakout2) on a 1920 x 1080 virtual desktop with a window manager, taken in
-# turns in one run so both see the same machine. For each run it prints the
-# CPU seconds per second over the whole run, the peak resident memory and the
-# time from start to the first presented frame (the first pixel of the window
-# that is not black).
+# CPU and memory of the game's title and of a stage in play beside a peer's menu
+# and its play (LBreakout2, package lbreakout2) on a 1920 x 1080 virtual desktop
+# with a window manager, taken in turns in one run so both see the same machine.
+# Play is driven by xdotool: a girl (or the peer's first game) picked, then the
+# pointer swept over the field and clicked now and then. For each run it prints
+# the CPU seconds per second (in play counted from the start of play), the peak
+# resident memory and the time from start to the first presented frame (the
+# first pixel of the window that is not black).
 #
 #   bench/cpu_beside_peer.sh [GAME ...]    default: build/dev/quobly
 #   SECONDS_EACH=20 ROUNDS=2               length of one run, runs of each program
+#   SHOTS=dir                              a screenshot of each run's last moment there
 set -e
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 if [ -z "$QUOBLY_BENCH_INSIDE" ]; then
@@ -92,16 +95,85 @@ def peak_mib(pid):
     return 0.0
 
 
-def run(name, command, env):
+def xdotool(*args):
+    subprocess.run(["xdotool", *map(str, args)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def click(x, y):
+    # Held for a few frames: a game that polls the button once a frame never sees a shorter click.
+    xdotool("mousemove", int(x), int(y))
+    time.sleep(0.1)
+    xdotool("mousedown", 1)
+    time.sleep(0.1)
+    xdotool("mouseup", 1)
+
+
+def window_origin(name, width, height):
+    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name, "getwindowgeometry", "--shell"],
+                         capture_output=True, text=True).stdout
+    values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+    if "X" in values:
+        return int(values["X"]), int(values["Y"])
+    return (1920 - width) // 2, (1080 - height) // 2  # where the window manager centres it
+
+
+class QuoblyPlay:
+    # Full screen on 1920 x 1080: the 1024 x 768 picture is 1440 x 1080 at x 240.
+    scale, left = 1080 / 768, 240
+
+    def start(self, pid):
+        time.sleep(1)
+        click(self.left + 160 * self.scale, 300 * self.scale)  # the first girl's selector
+        time.sleep(1)
+
+    def move(self, step):
+        x = self.left + (20 + (step * 97) % 600) * self.scale
+        if step % 10 == 0:
+            click(x, 540)  # launches a held ball
+        else:
+            xdotool("mousemove", int(x), 540)
+
+
+class PeerPlay:
+    def start(self, pid):
+        time.sleep(6)  # the menu comes up after its loading screen
+        self.x, self.y = window_origin("LBreakout", 640, 480)
+        click(self.x + 181, self.y + 270)  # Local Game
+        time.sleep(1)
+        click(self.x + 181, self.y + 279)  # Start Original Set
+        time.sleep(2)
+
+    def move(self, step):
+        x = self.x + 60 + (step * 97) % 520
+        if step % 10 == 0:
+            click(x, self.y + 440)
+        else:
+            xdotool("mousemove", x, self.y + 440)
+
+
+def run(name, command, env, play=None):
     start = time.monotonic()
     process = subprocess.Popen(command, env=env, cwd=work, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     first = None
-    while time.monotonic() - start < seconds:
-        if first is None and screen_drawn():
+    while first is None and time.monotonic() - start < seconds:
+        if screen_drawn():
             first = time.monotonic() - start
-        time.sleep(0.002 if first is None else 0.2)
-    cpu, peak = cpu_seconds(process.pid), peak_mib(process.pid)
-    elapsed = time.monotonic() - start
+        time.sleep(0.002)
+    # In play the measured time starts once the stage runs, and lasts as long as a whole menu run.
+    measured_from, cpu_before, step = start, 0.0, 0
+    if play and first is not None:
+        play.start(process.pid)
+        measured_from, cpu_before = time.monotonic(), cpu_seconds(process.pid)
+    while time.monotonic() - measured_from < seconds:
+        if play:
+            play.move(step)
+            step += 1
+        time.sleep(0.2)
+    cpu, peak = cpu_seconds(process.pid) - cpu_before, peak_mib(process.pid)
+    elapsed = time.monotonic() - measured_from
+    if os.environ.get("SHOTS"):
+        shot = os.path.join(os.environ["SHOTS"], "".join(c if c.isalnum() else "_" for c in name) + ".png")
+        subprocess.run(f"xwd -root -silent | convert xwd:- {shot}", shell=True)
     process.send_signal(signal.SIGTERM)
     try:
         process.wait(timeout=5)
@@ -118,8 +190,11 @@ for key in ("SDL_VIDEODRIVER", "SDL_RENDER_DRIVER"):
     base.pop(key, None)
 for round_number in range(rounds):
     for i, game in enumerate(games, 1):
-        run(f"quobly ({game})", [f"{work}/game{i}/quobly"], base)
+        run(f"quobly title ({game})", [f"{work}/game{i}/quobly"], base)
     run("lbreakout2 (menu)", ["/usr/games/lbreakout2"], base)
+    for i, game in enumerate(games, 1):
+        run(f"quobly play ({game})", [f"{work}/game{i}/quobly"], base, QuoblyPlay())
+    run("lbreakout2 (play)", ["/usr/games/lbreakout2"], base, PeerPlay())
 PY
 
 /usr/bin/python3 "$WORK/measure.py" "${SECONDS_EACH:-20}" "${ROUNDS:-2}" "$WORK" "$@"

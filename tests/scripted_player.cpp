@@ -22,10 +22,9 @@ constexpr int SelectorX[3] = {160, 70, 140};
 constexpr int SelectorY[3] = {300, 440, 560};
 
 // The passes of the plan with pauses and focus loss, counted in play frames of the whole game.
-constexpr int FirstPauseAt = 600;
-constexpr int FocusLossAt = 1500;
-constexpr int PauseAndFocusLossAt = 2400;
-constexpr int CarelessFrom = 3300;
+constexpr int FirstPauseAt = 300;
+constexpr int FocusLossAt = 800;
+constexpr int PauseAndFocusLossAt = 1300;
 
 double Degrees(double radians) { return radians * 180 / Pi; }
 
@@ -116,8 +115,7 @@ PassInput ScriptedPlayer::OnPlay() {
       Queue(GameScript{space, space} + Hold(x_, y_, 60) + Unfocused(90) + Hold(x_, y_, 60) + GameScript{click, At()});
     }
   }
-  bool careful = plan_ == PlayerPlan::FullGame || (plan_ == PlayerPlan::PausesAndFocus && playPasses_ < CarelessFrom);
-  Track(careful);
+  Track(plan_ == PlayerPlan::FullGame);
   PassInput in = At();
   // A held or caught ball is let go after a little while, once the paddle is where it should be.
   bool holding = std::any_of(std::begin(pools.balls), std::end(pools.balls), [](const Ball& b) {
@@ -132,13 +130,8 @@ void ScriptedPlayer::Track(bool careful) {
   const auto& bubbles = play.playLayer == BackLayer ? pools.backBubbles : pools.frontBubbles;
   y_ = 300;
   if (!careful) {
-    // Glances at the ball now and then, and goes where it is, not where it will be.
-    if (playPasses_ % 25 != 0) return;
-    for (const Ball& ball : pools.balls)
-      if (ball.active > 0 && ball.kind == BallMoving) {
-        x_ = std::clamp(static_cast<int>(ball.x), 0, 600);
-        return;
-      }
+    // Looks away from the ball: the paddle goes somewhere now and then, and sometimes meets it.
+    if (playPasses_ % 45 == 0) x_ = static_cast<int>(random_() % 601);
     return;
   }
 

@@ -12,7 +12,7 @@
 enum class PlayerPlan {
   FullGame,        // a girl's ten stages, the ending, a name typed, back to the title
   LostGame,        // a careless player: the game is lost, a name typed, back to the title
-  PausesAndFocus,  // pauses and a window that loses the focus on the title, in play and in name entry
+  PausesAndFocus,  // as careless, with pauses and a window that loses the focus on every screen
 };
 
 class ScriptedPlayer {

@@ -1,6 +1,6 @@
 // A long run of random input through every screen, for the sanitizer build: clicks anywhere, Space,
-// letters, Backspace, Enter, the focus lost and regained, the pointer anywhere. Stages are cleared by
-// lowering their quota now and then, so the set-up of every stage, the ending and name entry come round.
+// letters, Backspace, Enter, the focus lost and regained, the pointer anywhere. Most stages are cleared
+// by lowering their quota, so the set-up of every stage, the ending and name entry come round.
 // Prints the passes spent in each state and the memory in use as the run goes on, and fails when a
 // state was never reached or the heap at the title keeps growing.
 //
@@ -17,6 +17,7 @@
 #include "game_script.h"
 #include "platform/input.h"
 #include "platform/lifecycle.h"
+#include "platform/sound.h"
 #include "playfield/play_values.h"
 #include "shell/shell_values.h"
 #include "test_support.h"
@@ -106,6 +107,7 @@ class RandomPlayer {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // a crash still leaves the figures so far
   int passes = 200000;
   int64_t seed = ScriptSeed;
   bool sdl = false;
@@ -130,6 +132,7 @@ int main(int argc, char** argv) {
 
   std::map<int, long> passesIn;
   std::map<int, double> titleHeapFirst, titleHeapLast;  // by the girl shown, after the first minute
+  std::string titleHeaps;
   double heapAtMinute = 0, heapPeakAfter = 0, residentAtMinute = 0;
   int stagesCleared = 0, games = 0, highestStage = 0;
   auto start = std::chrono::steady_clock::now();
@@ -141,15 +144,17 @@ int main(int argc, char** argv) {
     RandomPlayer player(static_cast<uint32_t>(seed));
     int lastState = shell.gameState;
     for (int pass = 1; pass <= passes; ++pass) {
-      // A random fraction of stages is cleared at the next pop, so the whole game comes round.
-      if (shell.gameState == Play && play.frontQuota > 1 && player.Chance(0.0005)) play.frontQuota = 1;
       if (RunPasses({player.Next()}) != 1) {
         std::fprintf(stderr, "the loop ended at pass %d\n", pass);
         return 1;
       }
       ++passesIn[shell.gameState];
+      // The headless backend keeps every sound call for tests to read: not the game's memory.
+      platform::headless::ClearSoundCalls();
       if (shell.gameState != lastState) {
         if (shell.gameState == NextStage) ++stagesCleared;
+        // Most stages are cleared at their first pop, so whole games come round to the ending.
+        if (shell.gameState == Serve && lastState == StageSetup && player.Chance(0.9)) play.frontQuota = 1;
         if (shell.gameState == NewGame) ++games;
         if (shell.gameState == Title && pass > FirstMinute) {
           // The heap on the title's first frame, once the last game's pictures are gone.
@@ -158,6 +163,7 @@ int main(int argc, char** argv) {
           ++pass;
           double heap = HeapMiB();
           if (!titleHeapFirst.count(shell.selectedGirl)) titleHeapFirst[shell.selectedGirl] = heap;
+          titleHeaps += " " + std::to_string(shell.selectedGirl) + ":" + std::to_string(heap).substr(0, 5);
           titleHeapLast[shell.selectedGirl] = heap;
         }
         lastState = shell.gameState;
@@ -188,6 +194,7 @@ int main(int argc, char** argv) {
   }
   std::printf("heap after the first minute %.1f MiB, at most %.1f MiB later; resident %.1f MiB then, peak %.1f MiB\n",
               heapAtMinute, heapPeakAfter, residentAtMinute, ResidentMiB("VmHWM:"));
+  std::printf("heap at each title, girl:MiB%s\n", titleHeaps.c_str());
   for (const auto& [girl, first] : titleHeapFirst) {
     double last = titleHeapLast[girl];
     std::printf("heap on the title with girl %d: first %.2f MiB, last %.2f MiB\n", girl, first, last);
