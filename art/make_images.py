@@ -138,7 +138,7 @@ def fonts():
     return {
         "images/alphafont.png": font_sheet(
             "abcdefghijklmnopqrstuvwxyz", (30, 60), 44, 44,
-            (255, 255, 255), (226, 232, 255), (40, 24, 80), 2.6, 29, LETTER_FONT),
+            (255, 255, 255), (226, 232, 255), (40, 24, 80), 3.2, 29, LETTER_FONT),
         "images/scorefont.png": font_sheet(
             "0123456789,", (30, 50), 40, 41,
             (255, 255, 255), (255, 236, 160), (46, 26, 94), 2.4, 28),
