@@ -122,9 +122,10 @@ class QuoblyPlay:
     scale, left = 1080 / 768, 240
 
     def start(self, pid):
-        time.sleep(1)
-        click(self.left + 160 * self.scale, 300 * self.scale)  # the first girl's selector
-        time.sleep(1)
+        time.sleep(2)
+        for _ in range(2):  # the first may only bring the focus; a second one in play only launches
+            click(self.left + 160 * self.scale, 300 * self.scale)  # the first girl's selector
+            time.sleep(1)
 
     def move(self, step):
         x = self.left + (20 + (step * 97) % 600) * self.scale
