@@ -2,7 +2,9 @@
 // game over, the ending, name entry), drawn by the game's own main loop on the SDL backend while
 // the scripted player of the tests sits at the controls. art/screenshots.py builds and runs it:
 //
-//   screens OUT_DIR
+//   screens OUT_DIR [lost]
+//
+// With "lost" only the short lost game is played (game over and name entry).
 //
 // Each screen is written once, as OUT_DIR/screen_<name>.png, the moment the player first reaches it.
 #include <cstdio>
@@ -39,6 +41,7 @@ void Write(const std::string& name) {
   std::string path = outDir + "/screen_" + name + ".png";
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
   std::printf("wrote %s\n", path.c_str());
+  std::fflush(stdout);
 }
 
 // Plays one plan to its end (or the pass limit), writing each moment as it is first reached.
@@ -68,14 +71,16 @@ void PlayAndWatch(PlayerPlan plan, int girl, uint32_t seed, std::vector<Moment> 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: screens OUT_DIR\n");
+  if (argc < 2 || argc > 3) {
+    std::fprintf(stderr, "usage: screens OUT_DIR [lost]\n");
     return 2;
   }
   outDir = argv[1];
+  const bool onlyLost = argc == 3 && std::string(argv[2]) == "lost";
   auto in = [](int state) { return shell.gameState == state; };
   auto phase = [](int p) { return shell.gameState == Play && play.playPhase == p; };
-  PlayAndWatch(PlayerPlan::FullGame, 1, 11,
+  if (!onlyLost)
+    PlayAndWatch(PlayerPlan::FullGame, 1, 11,
                {
                    {"stage_back", [&] { return in(Play) && play.playLayer == BackLayer; }, 90},
                    {"stage_cleared", [&] { return phase(PhaseFrontCleared) || phase(PhaseBackCleared); }, 75},
@@ -87,6 +92,7 @@ int main(int argc, char** argv) {
   PlayAndWatch(PlayerPlan::LostGame, 2, 12,
                {
                    {"game_over", [&] { return phase(PhaseGameOver); }, 75},
+                   {"name_entry", [&] { return in(NameEntry); }, 150},
                },
                100000);
 }

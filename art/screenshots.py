@@ -87,7 +87,9 @@ def long_play(build):
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(1.5)
     try:
-        subprocess.run([exe, OUT], env=dict(os.environ, DISPLAY=DISPLAY, SDL_AUDIODRIVER="dummy"), check=True)
+        env = dict(os.environ, DISPLAY=DISPLAY, SDL_AUDIODRIVER="dummy")
+        subprocess.run([exe, OUT, "lost"], env=env, check=True)  # game over first: it is quick
+        subprocess.run([exe, OUT], env=env, check=True)
     finally:
         xvfb.terminate()
         xvfb.wait()
