@@ -24,7 +24,7 @@ void BeginScreenBackdrop() {
   play.scrollY = 0;
 }
 
-void DrawScreenBackdrop(int girl) {
+void DrawTiledBackdrop(int girl) {
   platform::SetDrawColor(255, 255, 255);
   platform::SetDrawRotation(0);
   platform::SetDrawScale(1, 1);
@@ -35,13 +35,21 @@ void DrawScreenBackdrop(int girl) {
                            static_cast<float>(play.scrollY), girl);
   play.scrollX = StepScroll(play.scrollX);
   play.scrollY = StepScroll(play.scrollY);
+}
+
+void DrawAnimatedGirl(int girl) {
+  girlRig.Animate();
+  girlRig.ComputeJoints(girl);
+  girlRig.Draw();
+}
+
+void DrawScreenBackdrop(int girl) {
+  DrawTiledBackdrop(girl);
   for (BGFlowers& flower : pools.bgFlowers) {
     flower.Update();
     flower.DrawFrame(girl);
   }
-  girlRig.Animate();
-  girlRig.ComputeJoints(girl);
-  girlRig.Draw();
+  DrawAnimatedGirl(girl);
 }
 
 bool ScreenPromptShown() { return play.scrollX < 32; }

@@ -20,6 +20,7 @@
 #include "shell/hud.h"
 #include "shell/image_font.h"
 #include "shell/input_state.h"
+#include "shell/screen_backdrop.h"
 #include "shell/shared_images.h"
 #include "shell/shell_values.h"
 #include "shell/sound.h"
@@ -97,12 +98,6 @@ void SetSpriteState(float scale) {
   platform::SetBlendMode(platform::AlphaBlend);
 }
 
-int StepScroll(int offset) {
-  offset += 1;
-  if (offset > 63) offset -= 64;
-  return offset;
-}
-
 void EnterTitle() {
   platform::ReclaimReleasedMemory();
   shell.selectedGirl = platform::RandomIntBetween(0, 2);
@@ -110,29 +105,8 @@ void EnterTitle() {
   girlRig.StartSequence(0);
   LoadTitleImages();
   for (auto& flowers : pools.bgFlowers) flowers.Respawn();
-  LoadMusicSet(0);
-  StopMusic();
-  StartMusic(1);
-  currentMusic = 1;
-  play.scrollX = 0;
-  play.scrollY = 0;
+  BeginScreenBackdrop();
   shell.stateFrame = 1;
-}
-
-void DrawBackgroundAndGirl() {
-  platform::SetDrawColor(255, 255, 255);
-  platform::SetDrawRotation(0);
-  platform::SetDrawScale(1, 1);
-  platform::SetDrawAlpha(1);
-  platform::SetBlendMode(platform::SolidBlend);
-  platform::SetClipRect(0, 0, 1024, 768);
-  platform::DrawImageTiled(sharedImages.stageBgImage, static_cast<float>(play.scrollX),
-                           static_cast<float>(play.scrollY), shell.selectedGirl);
-  play.scrollX = StepScroll(play.scrollX);
-  play.scrollY = StepScroll(play.scrollY);
-  girlRig.Animate();
-  girlRig.ComputeJoints(shell.selectedGirl);
-  girlRig.Draw();
 }
 
 void DrawLogo() {
@@ -259,7 +233,8 @@ void ActOnClick() {
 void TitleScreen() {
   if (shell.stateFrame == 0) EnterTitle();
 
-  DrawBackgroundAndGirl();
+  DrawTiledBackdrop(shell.selectedGirl);
+  DrawAnimatedGirl(shell.selectedGirl);
   DrawLogo();
   hoverItem = ItemUnder(input.mouseX, input.mouseY);
   DrawSelectors();
