@@ -72,9 +72,7 @@ const Rgb Black{0, 0, 0}, Red{255, 0, 0}, Green{0, 255, 0}, Blue{0, 0, 255}, Whi
 TEST_F(SdlDrawingTest, TheRendererNamedInTheEnvironmentDraws) {
   const char* named = std::getenv("SDL_RENDER_DRIVER");
   ASSERT_NE(named, nullptr);
-  SDL_RendererInfo info;
-  ASSERT_EQ(SDL_GetRendererInfo(SDL_GetRenderer(static_cast<SDL_Window*>(sdl::DisplayWindow())), &info), 0);
-  EXPECT_STREQ(info.name, named);
+  EXPECT_EQ(sdl::RendererName(), named);
 }
 
 TEST_F(SdlDrawingTest, ThePivotLandsOnTheDrawnPoint) {

@@ -73,13 +73,55 @@ bool MayHaveGraphicsHardware() {
 SDL_Renderer* CreateRenderer(SDL_Window* window, bool& vsync) {
   Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   SDL_Renderer* renderer = nullptr;
-  if (RendererNamedByUser() || MayHaveGraphicsHardware()) renderer = SDL_CreateRenderer(window, -1, flags);
+  const bool softwareNamed = RendererNamedByUser() && std::strcmp(SDL_GetHint(SDL_HINT_RENDER_DRIVER), "software") == 0;
+  if (!softwareNamed && (RendererNamedByUser() || MayHaveGraphicsHardware()))
+    renderer = SDL_CreateRenderer(window, -1, flags);
   if (renderer && (RendererNamedByUser() || !DrawsThroughSoftwareGl(renderer))) return renderer;
   if (renderer) SDL_DestroyRenderer(renderer);
   vsync = false;
   // Blit to the window itself, not through a GL texture standing for it.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  return nullptr;
+}
+
+// Without a GPU the game draws each frame itself (soft_raster) and puts it on the window's own
+// surface: SDL's software renderer would add a texture copy and its own slower drawing.
+void OpenFrameInMemory(int width, int height) {
+  auto& s = State();
+  s.softFrame.assign(static_cast<size_t>(width) * height, 0xff000000u);
+  // In the window surface's own layout when it has one of ours, so a blit converts nothing.
+  Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+  if (SDL_Surface* window = SDL_GetWindowSurface(s.window))
+    if (window->format->format == SDL_PIXELFORMAT_RGB888) format = SDL_PIXELFORMAT_RGB888;
+  s.softSurface = SDL_CreateRGBSurfaceWithFormatFrom(s.softFrame.data(), width, height, 32, width * 4, format);
+  if (!s.softSurface) CannotOpenDisplay();
+  SDL_SetSurfaceBlendMode(s.softSurface, SDL_BLENDMODE_NONE);
+}
+
+// The frame, letterboxed as the renderers do it, on the window surface. The bars are cleared only
+// when the surface is new (a first frame, a resize): nothing else draws there.
+void PresentFrameInMemory() {
+  auto& s = State();
+  SDL_Surface* surface = SDL_GetWindowSurface(s.window);
+  if (!surface) return;
+  const double scale = std::min(static_cast<double>(surface->w) / s.logicalWidth,
+                                static_cast<double>(surface->h) / s.logicalHeight);
+  SDL_Rect picture;
+  picture.w = std::min(surface->w, static_cast<int>(std::floor(s.logicalWidth * scale)));
+  picture.h = std::min(surface->h, static_cast<int>(std::floor(s.logicalHeight * scale)));
+  picture.x = (surface->w - picture.w) / 2;
+  picture.y = (surface->h - picture.h) / 2;
+  if (surface != s.presentedSurface || surface->w != s.presentedWidth || surface->h != s.presentedHeight) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    s.presentedSurface = surface;
+    s.presentedWidth = surface->w;
+    s.presentedHeight = surface->h;
+  }
+  if (picture.w == s.logicalWidth && picture.h == s.logicalHeight)
+    SDL_BlitSurface(s.softSurface, nullptr, surface, &picture);
+  else
+    SDL_BlitScaled(s.softSurface, nullptr, surface, &picture);
+  SDL_UpdateWindowSurface(s.window);
 }
 
 }  // namespace
@@ -97,11 +139,14 @@ int OpenDisplay(int width, int height, int /*depth*/, int /*refreshRate*/, int /
                               SDL_WINDOW_FULLSCREEN_DESKTOP);
   if (!s.window) CannotOpenDisplay();
   s.vsync = DesktopRunsAt60Hz();
-  s.renderer = CreateRenderer(s.window, s.vsync);
-  if (!s.renderer) CannotOpenDisplay();
-  SDL_RendererInfo info;
-  s.softwareRenderer = SDL_GetRendererInfo(s.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   ++s.displayGeneration;
+  s.lastPresent = detail::PreciseMilliseconds();
+  s.nextDeadline = s.lastPresent;
+  s.renderer = CreateRenderer(s.window, s.vsync);
+  if (!s.renderer) {
+    OpenFrameInMemory(width, height);
+    return 1;
+  }
   SDL_RenderSetLogicalSize(s.renderer, width, height);
   // Drawing goes to a texture that is kept between frames; presenting copies it
   // to the window, letterboxed.
@@ -113,8 +158,6 @@ int OpenDisplay(int width, int height, int /*depth*/, int /*refreshRate*/, int /
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
     SDL_RenderClear(s.renderer);
   }
-  s.lastPresent = detail::PreciseMilliseconds();
-  s.nextDeadline = s.lastPresent;
   return 1;
 }
 
@@ -122,8 +165,10 @@ void PresentFrame(int sync) {
   auto& s = State();
   ++s.presents;
   s.newFrameOnNextDraw = true;
-  if (s.backend == Backend::Headless || !s.renderer) return;
-  if (s.target) {
+  if (s.backend == Backend::Headless || !s.window) return;
+  if (s.softSurface) {
+    PresentFrameInMemory();
+  } else if (s.target) {
     SDL_SetRenderTarget(s.renderer, nullptr);
     SDL_RenderSetClipRect(s.renderer, nullptr);
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
@@ -174,11 +219,29 @@ bool PointerShown() { return State().pointerShown; }
 
 namespace sdl {
 void* DisplayWindow() { return State().window; }
+
+std::string RendererName() {
+  auto& s = State();
+  SDL_RendererInfo info;
+  if (s.renderer && SDL_GetRendererInfo(s.renderer, &info) == 0) return info.name;
+  return s.softSurface ? "software" : "";
+}
 void SetUnpaced(bool unpaced) { State().unpaced = unpaced; }
 
 std::vector<uint8_t> ReadFramePixels() {
   auto& s = State();
   std::vector<uint8_t> pixels;
+  if (!s.softFrame.empty()) {
+    pixels.resize(s.softFrame.size() * 4);
+    for (size_t i = 0; i < s.softFrame.size(); ++i) {
+      uint32_t p = s.softFrame[i];
+      pixels[i * 4] = static_cast<uint8_t>(p >> 16);
+      pixels[i * 4 + 1] = static_cast<uint8_t>(p >> 8);
+      pixels[i * 4 + 2] = static_cast<uint8_t>(p);
+      pixels[i * 4 + 3] = 255;
+    }
+    return pixels;
+  }
   if (!s.renderer) return pixels;
   int w = 1024, h = 768;
   if (s.target) SDL_QueryTexture(s.target, nullptr, nullptr, &w, &h);

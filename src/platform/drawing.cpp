@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 #include "platform/platform_state.h"
+#include "platform/soft_raster.h"
 
 namespace platform {
 namespace detail {
@@ -120,36 +120,51 @@ SDL_FRect PixelEdges(float x, float y, float w, float h) {
   return SDL_FRect{left, top, std::round(x + w) - left, std::round(y + h) - top};
 }
 
+// A rounded edge as a pixel index; edges far off the screen all draw the same.
+int PixelIndex(float edge) {
+  if (std::isnan(edge)) return 0;
+  return static_cast<int>(std::clamp(edge, -1.0e6f, 1.0e6f));
+}
+
 int ClampColor(int v) { return std::clamp(v, 0, 255); }
 
-// The software renderer turns and mirrors a picture by making two new ones, scaled then rotated,
-// for every draw; a frame full of turned parts then takes far longer than 1/60 s. Two textured
-// triangles over the same rectangle, turned about the same point, cost one pass over the pixels.
-void DrawTurnedOnSoftware(SDL_Texture* texture, const SDL_FRect& target, float x, float y, const DrawState& d,
-                          int flip) {
+bool DrawsInMemory() { return !State().softFrame.empty(); }
+
+detail::SoftTarget MemoryTarget() {
   auto& s = State();
-  if (d.rotation == 0 && flip == 0) {
-    SDL_RenderCopyF(s.renderer, texture, nullptr, &target);
-    return;
+  const ClipRect& c = s.draw.clip;
+  detail::SoftTarget t;
+  t.pixels = s.softFrame.data();
+  t.width = s.logicalWidth;
+  t.height = s.logicalHeight;
+  t.clipLeft = std::clamp(c.x, 0, t.width);
+  t.clipTop = std::clamp(c.y, 0, t.height);
+  t.clipRight = std::clamp(c.x + std::max(0, c.width), t.clipLeft, t.width);
+  t.clipBottom = std::clamp(c.y + std::max(0, c.height), t.clipTop, t.height);
+  return t;
+}
+
+const detail::SoftPicture& SoftFrameOf(ImageData& image, int frame, int fx, int fy) {
+  if (image.softFrames.size() < static_cast<size_t>(image.frameCount)) image.softFrames.resize(image.frameCount);
+  auto& slot = image.softFrames[static_cast<size_t>(frame)];
+  if (!slot) {
+    std::vector<uint8_t> rgba = FramePixels(image, fx, fy);
+    slot = std::make_shared<detail::SoftPicture>(
+        detail::MakeSoftPicture(rgba.data(), image.frameWidth, image.frameHeight, image.frameWidth * 4));
   }
-  float radians = d.rotation * std::numbers::pi_v<float> / 180.0f;
-  float c = std::cos(radians), sn = std::sin(radians);
-  const float left = target.x - x, top = target.y - y, right = left + target.w, bottom = top + target.h;
-  const float cornerX[4] = {left, right, right, left}, cornerY[4] = {top, top, bottom, bottom};
-  float u0 = flip & SDL_FLIP_HORIZONTAL ? 1.0f : 0.0f, v0 = flip & SDL_FLIP_VERTICAL ? 1.0f : 0.0f;
-  const float cornerU[4] = {u0, 1 - u0, 1 - u0, u0}, cornerV[4] = {v0, v0, 1 - v0, 1 - v0};
-  // The texture's own colour and alpha modulation do not reach geometry: the corners carry them.
-  Uint8 r, g, b, a;
-  SDL_GetTextureColorMod(texture, &r, &g, &b);
-  SDL_GetTextureAlphaMod(texture, &a);
-  SDL_Vertex corners[4];
-  for (int i = 0; i < 4; ++i) {
-    corners[i].position = {x + cornerX[i] * c - cornerY[i] * sn, y + cornerX[i] * sn + cornerY[i] * c};
-    corners[i].color = {r, g, b, a};
-    corners[i].tex_coord = {cornerU[i], cornerV[i]};
-  }
-  static constexpr int triangles[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(s.renderer, texture, corners, 4, triangles, 6);
+  return *slot;
+}
+
+// The colour, opacity and blending of one image draw, as the textures of the other renderers get them.
+void DrawInMemory(ImageData& image, int frame, int fx, int fy, const SDL_FRect& rect, float x, float y,
+                  float degrees, bool flipX, bool flipY) {
+  const DrawState& d = State().draw;
+  bool solid = d.blend == SolidBlend;
+  detail::SoftColour tint{static_cast<uint8_t>(d.r), static_cast<uint8_t>(d.g), static_cast<uint8_t>(d.b),
+                          solid ? uint8_t{255} : static_cast<uint8_t>(std::lround(d.alpha * 255.0f))};
+  detail::SoftPlacement place{x, y, rect.x, rect.y, rect.x + rect.w, rect.y + rect.h, degrees, flipX, flipY};
+  detail::SoftDrawPicture(MemoryTarget(), SoftFrameOf(image, frame, fx, fy), place, tint,
+                          solid && !image.colorKeyed ? detail::SoftBlend::Copy : detail::SoftBlend::Blend);
 }
 
 }  // namespace
@@ -195,11 +210,16 @@ void ResetDrawState() {
 // Records the draw on the headless backend, or readies the image's texture
 // for the SDL one; null when there is nothing to draw on the screen.
 static SDL_Texture* BeginImageDraw(headless::DrawKind kind, const Image& image, int frame, float x, float y, int& fx,
-                                   int& fy) {
+                                   int& fy, bool& inMemory) {
+  inMemory = false;
   if (!image || !FrameRect(*image, frame, fx, fy)) return nullptr;
   auto& s = State();
   if (s.backend == Backend::Headless) {
     Record(kind, image, frame, x, y, 0, 0);
+    return nullptr;
+  }
+  if (DrawsInMemory()) {
+    inMemory = true;
     return nullptr;
   }
   if (!s.renderer) return nullptr;
@@ -212,8 +232,9 @@ static SDL_Texture* BeginImageDraw(headless::DrawKind kind, const Image& image, 
 
 void DrawImageFrame(const Image& image, float x, float y, int frame) {
   int fx, fy;
-  SDL_Texture* texture = BeginImageDraw(headless::DrawKind::Frame, image, frame, x, y, fx, fy);
-  if (!texture) return;
+  bool inMemory;
+  SDL_Texture* texture = BeginImageDraw(headless::DrawKind::Frame, image, frame, x, y, fx, fy, inMemory);
+  if (!texture && !inMemory) return;
   auto& s = State();
   const DrawState& d = s.draw;
   float ax = std::fabs(d.scaleX), ay = std::fabs(d.scaleY);
@@ -224,18 +245,19 @@ void DrawImageFrame(const Image& image, float x, float y, int frame) {
   SDL_FRect target = PixelEdges(x - px * ax, y - py * ay, image->frameWidth * ax, image->frameHeight * ay);
   // Turning about the drawn point itself keeps pictures that share it together.
   SDL_FPoint center{x - target.x, y - target.y};
-  int flip = (d.scaleX < 0 ? SDL_FLIP_HORIZONTAL : 0) | (d.scaleY < 0 ? SDL_FLIP_VERTICAL : 0);
-  if (s.softwareRenderer) {
-    DrawTurnedOnSoftware(texture, target, x, y, d, flip);
+  if (inMemory) {
+    DrawInMemory(*image, frame, fx, fy, target, x, y, d.rotation, d.scaleX < 0, d.scaleY < 0);
     return;
   }
+  int flip = (d.scaleX < 0 ? SDL_FLIP_HORIZONTAL : 0) | (d.scaleY < 0 ? SDL_FLIP_VERTICAL : 0);
   SDL_RenderCopyExF(s.renderer, texture, nullptr, &target, d.rotation, &center, static_cast<SDL_RendererFlip>(flip));
 }
 
 void DrawImageTiled(const Image& image, float offsetX, float offsetY, int frame) {
   int fx, fy;
-  SDL_Texture* texture = BeginImageDraw(headless::DrawKind::Tiled, image, frame, offsetX, offsetY, fx, fy);
-  if (!texture) return;
+  bool inMemory;
+  SDL_Texture* texture = BeginImageDraw(headless::DrawKind::Tiled, image, frame, offsetX, offsetY, fx, fy, inMemory);
+  if (!texture && !inMemory) return;
   auto& s = State();
   const ClipRect& c = s.draw.clip;
   float w = static_cast<float>(image->frameWidth), h = static_cast<float>(image->frameHeight);
@@ -246,7 +268,10 @@ void DrawImageTiled(const Image& image, float offsetX, float offsetY, int frame)
   for (float y = startY; y < c.y + c.height; y += h)
     for (float x = startX; x < c.x + c.width; x += w) {
       SDL_FRect target = PixelEdges(x, y, w, h);
-      SDL_RenderCopyF(s.renderer, texture, nullptr, &target);
+      if (inMemory)
+        DrawInMemory(*image, frame, fx, fy, target, target.x, target.y, 0, false, false);
+      else
+        SDL_RenderCopyF(s.renderer, texture, nullptr, &target);
     }
 }
 
@@ -256,10 +281,18 @@ void FillRectangle(float x, float y, float width, float height) {
     Record(headless::DrawKind::Fill, nullptr, 0, x, y, width, height);
     return;
   }
-  if (!s.renderer) return;
-  detail::ApplyClip();
   const DrawState& d = s.draw;
   bool solid = d.blend == SolidBlend;
+  if (DrawsInMemory()) {
+    SDL_FRect r = PixelEdges(x, y, width, height);
+    detail::SoftColour colour{static_cast<uint8_t>(d.r), static_cast<uint8_t>(d.g), static_cast<uint8_t>(d.b),
+                              static_cast<uint8_t>(std::lround(d.alpha * 255.0f))};
+    detail::SoftFill(MemoryTarget(), PixelIndex(r.x), PixelIndex(r.y), PixelIndex(r.x + r.w), PixelIndex(r.y + r.h),
+                     colour, solid ? detail::SoftBlend::Copy : detail::SoftBlend::Blend);
+    return;
+  }
+  if (!s.renderer) return;
+  detail::ApplyClip();
   SDL_SetRenderDrawBlendMode(s.renderer, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(s.renderer, static_cast<Uint8>(d.r), static_cast<Uint8>(d.g), static_cast<Uint8>(d.b),
                          solid ? 255 : static_cast<Uint8>(std::lround(d.alpha * 255.0f)));

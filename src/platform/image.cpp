@@ -7,6 +7,7 @@
 
 #include "platform/embedded_files.h"
 #include "platform/platform_state.h"
+#include "platform/soft_raster.h"
 
 namespace platform {
 namespace {

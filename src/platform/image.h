@@ -6,6 +6,10 @@
 
 namespace platform {
 
+namespace detail {
+struct SoftPicture;
+}
+
 constexpr int TransparentBlackKey = 1;
 constexpr int DefaultImageFlags = TransparentBlackKey;
 
@@ -23,6 +27,8 @@ struct ImageData {
   // neighbouring cell; made on first draw for the display that made them.
   std::vector<void*> frameTextures;
   int textureDisplay = 0;
+  // The same frames for drawing into a frame held in memory, made on first draw.
+  std::vector<std::shared_ptr<detail::SoftPicture>> softFrames;
   ~ImageData();
 };
 

@@ -68,6 +68,10 @@ void StopPlatform() {
   detail::StopSound();
   if (s.backend == Backend::Sdl) {
     if (s.target) SDL_DestroyTexture(s.target);
+    if (s.softSurface) SDL_FreeSurface(s.softSurface);
+    s.softSurface = nullptr;
+    s.presentedSurface = nullptr;
+    s.softFrame.clear();
     if (s.renderer) SDL_DestroyRenderer(s.renderer);
     if (s.window) SDL_DestroyWindow(s.window);
     s.target = nullptr;

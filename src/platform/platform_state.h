@@ -12,6 +12,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace platform::detail {
 
@@ -41,9 +42,14 @@ struct PlatformState {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* target = nullptr;
+  // Without a GPU renderer the game draws into softFrame (0xAARRGGBB) itself, and presenting
+  // blits it (softSurface stands for it) to the window surface.
+  std::vector<uint32_t> softFrame;
+  SDL_Surface* softSurface = nullptr;
+  const SDL_Surface* presentedSurface = nullptr;  // the window surface whose bars are cleared
+  int presentedWidth = 0, presentedHeight = 0;
   int logicalWidth = 1024, logicalHeight = 768;
   bool vsync = false;
-  bool softwareRenderer = false;
   int displayGeneration = 0;  // counts displays opened, so stale textures are never used
   bool clipDirty = true;
   double nextDeadline = 0;

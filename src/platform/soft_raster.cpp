@@ -1,0 +1,419 @@
+#include "platform/soft_raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <tuple>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace platform::detail {
+namespace {
+
+constexpr uint32_t RedBlue = 0x00ff00ffu, AlphaGreen = 0xff00ff00u, OpaqueAlpha = 0xff000000u;
+
+// How a colour goes down: as it is (opaque), mixed by its alpha, or kept with its alpha (into a picture).
+enum class Op { Copy, Blend, Keep };
+
+// p * (256 - f) + q * f over 256 in every channel, two channels to a multiply.
+inline uint32_t Mix(uint32_t p, uint32_t q, uint32_t f) {
+  uint32_t rb = (((p & RedBlue) * (256 - f) + (q & RedBlue) * f) >> 8) & RedBlue;
+  uint32_t ag = (((p >> 8) & RedBlue) * (256 - f) + ((q >> 8) & RedBlue) * f) & AlphaGreen;
+  return rb | ag;
+}
+
+// Channel weights 1..256, so 255 keeps a channel as it is and 0 clears it.
+struct Weights {
+  uint32_t r, g, b, a;
+  explicit Weights(SoftColour c) : r(c.r + 1u), g(c.g + 1u), b(c.b + 1u), a(c.a + 1u) {}
+};
+
+inline uint32_t Tint(uint32_t s, const Weights& w) {
+  uint32_t a = ((s >> 24) * w.a) >> 8, r = (((s >> 16) & 255) * w.r) >> 8;
+  uint32_t g = (((s >> 8) & 255) * w.g) >> 8, b = ((s & 255) * w.b) >> 8;
+  return a << 24 | r << 16 | g << 8 | b;
+}
+
+template <Op O, bool Tinted>
+inline void Put(uint32_t& d, uint32_t s, const Weights& w) {
+  if constexpr (Tinted) s = Tint(s, w);
+  if constexpr (O == Op::Copy) {
+    d = s | OpaqueAlpha;
+  } else if constexpr (O == Op::Keep) {
+    d = s;
+  } else {
+    uint32_t a = s >> 24;
+    if (a == 0) return;
+    d = a == 255 ? s : Mix(d, s, a + (a >> 7)) | OpaqueAlpha;
+  }
+}
+
+// Smooth sample of the four texels from p (top left) with weights fu, fv (0..255), tinted and put
+// down on d. Clear corners, where turned parts leave much of their rectangle, cost no mixing.
+#if defined(__SSE2__)
+inline __m128i Widen(uint32_t p) { return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p)), _mm_setzero_si128()); }
+inline uint32_t Narrow(__m128i v) { return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v))); }
+inline __m128i Spread(uint32_t w) { return _mm_set1_epi16(static_cast<short>(w)); }
+
+// Channels at 16 bits a lane: (p * (256 - f) + q * f) / 256, every term fitting 16 bits.
+inline __m128i MixWide(__m128i p, __m128i q, uint32_t f) {
+  return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(p, Spread(256 - f)), _mm_mullo_epi16(q, Spread(f))), 8);
+}
+
+struct WideTint {
+  Weights w;
+  __m128i lanes;  // two pixels' worth
+  explicit WideTint(const Weights& weights)
+      : w(weights),
+        lanes(_mm_setr_epi16(short(w.b), short(w.g), short(w.r), short(w.a), short(w.b), short(w.g), short(w.r),
+                             short(w.a))) {}
+};
+
+template <Op O, bool Tinted>
+inline void PutSampled(uint32_t& d, const uint32_t* p, int stride, uint32_t fu, uint32_t fv, const WideTint& tint) {
+  if constexpr (O == Op::Blend)
+    if (((p[0] | p[1] | p[stride] | p[stride + 1]) >> 24) == 0) return;
+  const __m128i zero = _mm_setzero_si128();
+  // Both texels of a row side by side, mixed down the column, then across.
+  __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+  __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + stride)), zero);
+  __m128i column = MixWide(top, bottom, fv);
+  __m128i across = _mm_mullo_epi16(column, _mm_unpacklo_epi64(Spread(256 - fu), Spread(fu)));
+  __m128i s = _mm_srli_epi16(_mm_add_epi16(across, _mm_srli_si128(across, 8)), 8);
+  if constexpr (Tinted) s = _mm_srli_epi16(_mm_mullo_epi16(s, tint.lanes), 8);
+  if constexpr (O == Op::Copy) {
+    d = Narrow(s) | OpaqueAlpha;
+  } else if constexpr (O == Op::Keep) {
+    d = Narrow(s);
+  } else {
+    uint32_t a = static_cast<uint32_t>(_mm_extract_epi16(s, 3));
+    if (a == 0) return;
+    d = (a == 255 ? Narrow(s) : Narrow(MixWide(Widen(d), s, a + (a >> 7)))) | OpaqueAlpha;
+  }
+}
+
+// Four colours at once onto out[0..3].
+template <Op O, bool Tinted>
+inline void Put4(uint32_t* out, __m128i s, const WideTint& tint) {
+  const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(static_cast<int>(OpaqueAlpha));
+  __m128i lo = _mm_unpacklo_epi8(s, zero), hi = _mm_unpackhi_epi8(s, zero);
+  if constexpr (Tinted) {
+    lo = _mm_srli_epi16(_mm_mullo_epi16(lo, tint.lanes), 8);
+    hi = _mm_srli_epi16(_mm_mullo_epi16(hi, tint.lanes), 8);
+    s = _mm_packus_epi16(lo, hi);
+  }
+  if constexpr (O == Op::Copy) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(s, opaque));
+  } else if constexpr (O == Op::Keep) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), s);
+  } else {
+    __m128i alpha = _mm_srli_epi32(s, 24);
+    int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero));
+    if (clear == 0xffff) return;
+    int full = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255)));
+    if (full == 0xffff) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), s);
+      return;
+    }
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+    // Each pixel's alpha in its four lanes, as a weight 0..256.
+    __m128i alo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(lo, 0xff), 0xff);
+    __m128i ahi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(hi, 0xff), 0xff);
+    alo = _mm_add_epi16(alo, _mm_srli_epi16(alo, 7));
+    ahi = _mm_add_epi16(ahi, _mm_srli_epi16(ahi, 7));
+    const __m128i all = _mm_set1_epi16(256);
+    __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
+    dlo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(lo, alo), _mm_mullo_epi16(dlo, _mm_sub_epi16(all, alo))), 8);
+    dhi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(hi, ahi), _mm_mullo_epi16(dhi, _mm_sub_epi16(all, ahi))), 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(_mm_packus_epi16(dlo, dhi), opaque));
+  }
+}
+
+// A row of texels onto a row of pixels; mirrored reads the texels from the right.
+template <Op O, bool Tinted>
+void PutRow(uint32_t* out, const uint32_t* texels, int count, bool mirrored, const WideTint& tint) {
+  int i = 0;
+  if (mirrored) {
+    for (; i + 4 <= count; i += 4) {
+      __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels - i - 3));
+      Put4<O, Tinted>(out + i, _mm_shuffle_epi32(s, 0x1b), tint);
+    }
+    for (; i < count; ++i) Put<O, Tinted>(out[i], texels[-i], tint.w);
+  } else {
+    for (; i + 4 <= count; i += 4)
+      Put4<O, Tinted>(out + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i)), tint);
+    for (; i < count; ++i) Put<O, Tinted>(out[i], texels[i], tint.w);
+  }
+}
+
+template <Op O>
+void FillRow(uint32_t* out, int count, uint32_t colour, const WideTint& tint) {
+  int i = 0;
+  const __m128i s = _mm_set1_epi32(static_cast<int>(colour));
+  for (; i + 4 <= count; i += 4) Put4<O, false>(out + i, s, tint);
+  for (; i < count; ++i) Put<O, false>(out[i], colour, tint.w);
+}
+#else
+struct WideTint {
+  Weights w;
+  explicit WideTint(const Weights& weights) : w(weights) {}
+};
+
+template <Op O, bool Tinted>
+inline void PutSampled(uint32_t& d, const uint32_t* p, int stride, uint32_t fu, uint32_t fv, const WideTint& tint) {
+  if constexpr (O == Op::Blend)
+    if (((p[0] | p[1] | p[stride] | p[stride + 1]) >> 24) == 0) return;
+  Put<O, Tinted>(d, Mix(Mix(p[0], p[1], fu), Mix(p[stride], p[stride + 1], fu), fv), tint.w);
+}
+
+template <Op O, bool Tinted>
+void PutRow(uint32_t* out, const uint32_t* texels, int count, bool mirrored, const WideTint& tint) {
+  for (int i = 0; i < count; ++i) Put<O, Tinted>(out[i], mirrored ? texels[-i] : texels[i], tint.w);
+}
+
+template <Op O>
+void FillRow(uint32_t* out, int count, uint32_t colour, const WideTint& tint) {
+  for (int i = 0; i < count; ++i) Put<O, false>(out[i], colour, tint.w);
+}
+#endif
+
+// A picture drawn at its own size and upright: each pixel is one texel.
+template <Op O, bool Tinted>
+void DrawUnscaled(const SoftTarget& t, const SoftPicture& pic, int left, int top, bool flipX, bool flipY,
+                  const WideTint& tint) {
+  const int stride = pic.width + 2;
+  int shownX0 = 0, shownX1 = pic.width, shownY0 = 0, shownY1 = pic.height;
+  if constexpr (O == Op::Blend) {
+    shownX0 = flipX ? pic.width - pic.shownRight : pic.shownLeft;
+    shownX1 = flipX ? pic.width - pic.shownLeft : pic.shownRight;
+    shownY0 = flipY ? pic.height - pic.shownBottom : pic.shownTop;
+    shownY1 = flipY ? pic.height - pic.shownTop : pic.shownBottom;
+  }
+  const int x0 = std::max(left + shownX0, t.clipLeft), x1 = std::min(left + shownX1, t.clipRight);
+  const int y0 = std::max(top + shownY0, t.clipTop), y1 = std::min(top + shownY1, t.clipBottom);
+  if (x0 >= x1) return;
+  for (int y = y0; y < y1; ++y) {
+    int ty = flipY ? pic.height - 1 - (y - top) : y - top;
+    const uint32_t* row = pic.texels.data() + (ty + 1) * stride + 1;
+    int tx = flipX ? pic.width - 1 - (x0 - left) : x0 - left;
+    PutRow<O, Tinted>(t.pixels + static_cast<size_t>(y) * t.width + x0, row + tx, x1 - x0, flipX, tint);
+  }
+}
+
+// Narrows [lo, hi) to the dx where slope * dx + offset lies in [lower, upper).
+void Limit(double slope, double offset, double lower, double upper, double& lo, double& hi) {
+  if (std::fabs(slope) < 1e-9) {
+    if (offset < lower || offset >= upper) hi = lo;
+    return;
+  }
+  double a = (lower - offset) / slope, b = (upper - offset) / slope;
+  if (a > b) std::swap(a, b);
+  lo = std::max(lo, a);
+  hi = std::min(hi, b);
+}
+
+int32_t Fixed(double v) { return static_cast<int32_t>(std::lround(v * 65536.0)); }
+
+template <Op O, bool Tinted>
+void DrawTransformed(const SoftTarget& t, const SoftPicture& pic, const SoftPlacement& p, double c, double s,
+                     const WideTint& tint) {
+  // The rectangle's edges as seen from the turning point.
+  const double left = double(p.left) - p.x, right = double(p.right) - p.x;
+  const double top = double(p.top) - p.y, bottom = double(p.bottom) - p.y;
+  const double width = right - left, height = bottom - top;
+  // Texels per pixel along the rectangle's two sides.
+  const double su = pic.width / width * (p.flipX ? -1 : 1), sv = pic.height / height * (p.flipY ? -1 : 1);
+  // Blending visits only the part of the rectangle whose samples reach a shown texel.
+  double spanLeft = left, spanRight = right, spanTop = top, spanBottom = bottom;
+  if constexpr (O == Op::Blend) {
+    auto narrow = [](double from, double size, int texels, int shown0, int shown1, bool flip, double& lo,
+                     double& hi) {
+      int k0 = std::max(0, shown0 - 1), k1 = std::min(texels, shown1 + 1);
+      if (flip) std::tie(k0, k1) = std::pair(texels - k1, texels - k0);
+      lo = from + k0 * size / texels;
+      hi = from + k1 * size / texels;
+    };
+    narrow(left, width, pic.width, pic.shownLeft, pic.shownRight, p.flipX, spanLeft, spanRight);
+    narrow(top, height, pic.height, pic.shownTop, pic.shownBottom, p.flipY, spanTop, spanBottom);
+  }
+  double minY = 1e30, maxY = -1e30;
+  for (double lx : {spanLeft, spanRight})
+    for (double ly : {spanTop, spanBottom}) {
+      double y = p.y + lx * s + ly * c;
+      minY = std::min(minY, y);
+      maxY = std::max(maxY, y);
+    }
+  const int y0 = std::max(t.clipTop, static_cast<int>(std::ceil(std::max(minY, -1e7) - 0.5)));
+  const int y1 = std::min(t.clipBottom, static_cast<int>(std::ceil(std::min(maxY, 1e7) - 0.5)));
+  const int stride = pic.width + 2;
+  // Drift of the stepped coordinates is held inside the picture's border.
+  const int32_t maxU = (pic.width << 16) - 1, maxV = (pic.height << 16) - 1, minUV = -65536;
+  const int32_t du = Fixed(c * su), dv = Fixed(-s * sv);
+  for (int y = y0; y < y1; ++y) {
+    const double dy = y + 0.5 - p.y;
+    double lo = -1e7, hi = 1e7;
+    Limit(c, dy * s, spanLeft, spanRight, lo, hi);
+    Limit(-s, dy * c, spanTop, spanBottom, lo, hi);
+    if (!(lo < hi)) continue;
+    const int x0 = std::max(t.clipLeft, static_cast<int>(std::ceil(p.x + lo - 0.5)));
+    const int x1 = std::min(t.clipRight, static_cast<int>(std::ceil(p.x + hi - 0.5)));
+    if (x0 >= x1) continue;
+    const double dx = x0 + 0.5 - p.x;
+    const double lx = dx * c + dy * s, ly = -dx * s + dy * c;
+    double u = (lx - left) * su, v = (ly - top) * sv;
+    if (p.flipX) u += pic.width;
+    if (p.flipY) v += pic.height;
+    int32_t fu = Fixed(u - 0.5), fv = Fixed(v - 0.5);
+    uint32_t* out = t.pixels + static_cast<size_t>(y) * t.width;
+    for (int x = x0; x < x1; ++x, fu += du, fv += dv) {
+      int32_t cu = std::clamp(fu, minUV, maxU), cv = std::clamp(fv, minUV, maxV);
+      const uint32_t* texel = pic.texels.data() + ((cv >> 16) + 1) * stride + (cu >> 16) + 1;
+      PutSampled<O, Tinted>(out[x], texel, stride, (static_cast<uint32_t>(cu) >> 8) & 255,
+                            (static_cast<uint32_t>(cv) >> 8) & 255, tint);
+    }
+  }
+}
+
+// Repeats the edge texels into the border and finds the shown texels.
+void FinishPicture(SoftPicture& pic) {
+  const int w = pic.width, h = pic.height, stride = w + 2;
+  uint32_t* texels = pic.texels.data();
+  for (int y = 1; y <= h; ++y) {
+    texels[y * stride] = texels[y * stride + 1];
+    texels[y * stride + w + 1] = texels[y * stride + w];
+  }
+  std::copy_n(texels + stride, stride, texels);
+  std::copy_n(texels + static_cast<size_t>(h) * stride, stride, texels + static_cast<size_t>(h + 1) * stride);
+  pic.shownLeft = w;
+  pic.shownTop = h;
+  pic.shownRight = pic.shownBottom = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (texels[(y + 1) * stride + x + 1] >> 24) {
+        pic.shownLeft = std::min(pic.shownLeft, x);
+        pic.shownRight = std::max(pic.shownRight, x + 1);
+        pic.shownTop = std::min(pic.shownTop, y);
+        pic.shownBottom = std::max(pic.shownBottom, y + 1);
+      }
+  if (pic.shownRight == 0) pic.shownLeft = pic.shownTop = 0;
+}
+
+constexpr size_t MostResizedCopies = 32;
+constexpr size_t ResizedBytesPerPicture = size_t{2} << 20;
+uint64_t resizeClock = 0;
+
+size_t BytesOf(const SoftPicture& pic) { return pic.texels.size() * sizeof(uint32_t); }
+
+// The picture resized to width x height upright, or null while that size has been asked for only
+// once (a growing picture never comes back to a size, and would pay for copies it never reuses).
+const SoftPicture* ResizedCopy(const SoftPicture& pic, int width, int height) {
+  const size_t bytes = static_cast<size_t>(width + 2) * (height + 2) * sizeof(uint32_t);
+  if (bytes > ResizedBytesPerPicture / 4) return nullptr;
+  auto& copies = pic.resized;
+  for (SoftResized& r : copies) {
+    if (r.width != width || r.height != height) continue;
+    r.lastUse = ++resizeClock;
+    if (!r.copy) {
+      auto copy = std::make_unique<SoftPicture>();
+      copy->width = width;
+      copy->height = height;
+      copy->texels.assign(static_cast<size_t>(width + 2) * (height + 2), 0);
+      SoftTarget inside{copy->texels.data() + width + 3, width + 2, height, 0, 0, width, height};
+      SoftPlacement whole{0, 0, 0, 0, float(width), float(height), 0, false, false};
+      DrawTransformed<Op::Keep, false>(inside, pic, whole, 1, 0, WideTint(Weights(SoftColour{})));
+      FinishPicture(*copy);
+      r.copy = std::move(copy);
+    }
+    return r.copy.get();
+  }
+  auto total = [&] {
+    size_t sum = bytes;
+    for (const SoftResized& r : copies)
+      if (r.copy) sum += BytesOf(*r.copy);
+    return sum;
+  };
+  while (!copies.empty() && (copies.size() >= MostResizedCopies || total() > ResizedBytesPerPicture)) {
+    auto oldest = std::min_element(copies.begin(), copies.end(),
+                                   [](const SoftResized& a, const SoftResized& b) { return a.lastUse < b.lastUse; });
+    copies.erase(oldest);
+  }
+  copies.push_back(SoftResized{width, height, ++resizeClock, nullptr});
+  return nullptr;
+}
+
+bool IsWhole(float v) { return v == std::floor(v); }
+
+template <Op O, bool Tinted>
+void Draw(const SoftTarget& t, const SoftPicture& pic, const SoftPlacement& p, const WideTint& tint) {
+  if (p.degrees == 0 && IsWhole(p.left) && IsWhole(p.top) && IsWhole(p.right) && IsWhole(p.bottom)) {
+    const int left = static_cast<int>(p.left), top = static_cast<int>(p.top);
+    const int width = static_cast<int>(p.right) - left, height = static_cast<int>(p.bottom) - top;
+    const SoftPicture* upright = width == pic.width && height == pic.height ? &pic : ResizedCopy(pic, width, height);
+    if (upright) {
+      DrawUnscaled<O, Tinted>(t, *upright, left, top, p.flipX, p.flipY, tint);
+      return;
+    }
+  }
+  const double radians = static_cast<double>(p.degrees) * std::numbers::pi / 180.0;
+  DrawTransformed<O, Tinted>(t, pic, p, std::cos(radians), std::sin(radians), tint);
+}
+
+}  // namespace
+
+SoftPicture MakeSoftPicture(const uint8_t* rgba, int width, int height, int stride) {
+  SoftPicture pic;
+  pic.width = width;
+  pic.height = height;
+  const int pw = width + 2;
+  pic.texels.resize(static_cast<size_t>(pw) * (height + 2));
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = rgba + static_cast<size_t>(y) * stride;
+    uint32_t* out = pic.texels.data() + static_cast<size_t>(y + 1) * pw + 1;
+    for (int x = 0; x < width; ++x, row += 4)
+      out[x] = uint32_t(row[3]) << 24 | uint32_t(row[0]) << 16 | uint32_t(row[1]) << 8 | row[2];
+  }
+  FinishPicture(pic);
+  return pic;
+}
+
+void SoftFill(const SoftTarget& t, int left, int top, int right, int bottom, SoftColour colour, SoftBlend blend) {
+  left = std::max(left, t.clipLeft);
+  top = std::max(top, t.clipTop);
+  right = std::min(right, t.clipRight);
+  bottom = std::min(bottom, t.clipBottom);
+  if (left >= right || top >= bottom) return;
+  const uint32_t alpha = blend == SoftBlend::Copy ? 255 : colour.a;
+  if (alpha == 0) return;
+  const uint32_t argb = alpha << 24 | uint32_t(colour.r) << 16 | uint32_t(colour.g) << 8 | colour.b;
+  const WideTint tint(Weights(SoftColour{}));
+  for (int y = top; y < bottom; ++y) {
+    uint32_t* out = t.pixels + static_cast<size_t>(y) * t.width + left;
+    if (alpha == 255)
+      std::fill(out, out + (right - left), argb);
+    else
+      FillRow<Op::Blend>(out, right - left, argb, tint);
+  }
+}
+
+void SoftDrawPicture(const SoftTarget& target, const SoftPicture& picture, const SoftPlacement& place,
+                     SoftColour tint, SoftBlend blend) {
+  if (picture.width <= 0 || picture.height <= 0 || !target.pixels) return;
+  if (blend == SoftBlend::Blend && picture.shownLeft >= picture.shownRight) return;
+  if (!(place.right > place.left) || !(place.bottom > place.top) || !std::isfinite(place.degrees)) return;
+  // Far beyond the screen nothing can reach it; this also keeps every sum in range.
+  constexpr float Far = 1.0e6f;
+  for (float v : {place.x, place.y, place.left, place.top, place.right, place.bottom})
+    if (!(std::fabs(v) < Far)) return;
+  const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255;
+  const WideTint wide{Weights(tint)};
+  if (blend == SoftBlend::Copy) {
+    tinted ? Draw<Op::Copy, true>(target, picture, place, wide) : Draw<Op::Copy, false>(target, picture, place, wide);
+  } else {
+    tinted ? Draw<Op::Blend, true>(target, picture, place, wide) : Draw<Op::Blend, false>(target, picture, place, wide);
+  }
+}
+
+}  // namespace platform::detail

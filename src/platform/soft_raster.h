@@ -1,0 +1,65 @@
+#pragma once
+// Internal to the platform layer: drawing into a frame held in memory. SDL's software renderer
+// makes a scaled and then a turned copy of a picture for every turned draw, which a frame full of
+// the girl's parts cannot afford at 60 frames a second; this draws each pixel once, straight in.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform::detail {
+
+// One frame of a picture, 0xAARRGGBB with straight alpha, in rows of width + 2 texels: a border
+// repeats the edge texels, so smooth sampling clamps to the edge without testing for it.
+struct SoftPicture;
+
+// An upright copy of a picture resized to one size, kept once that size is drawn a second time:
+// the bubbles bounce through a few sizes, and the copy costs the same whatever the position.
+struct SoftResized {
+  int width = 0, height = 0;
+  uint64_t lastUse = 0;
+  std::unique_ptr<SoftPicture> copy;  // empty until the size comes again
+};
+
+struct SoftPicture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> texels;
+  // The texels that are not fully clear lie from (shownLeft, shownTop) up to (shownRight,
+  // shownBottom), excluded: blending needs to visit no pixel outside them.
+  int shownLeft = 0, shownTop = 0, shownRight = 0, shownBottom = 0;
+  mutable std::vector<SoftResized> resized;
+};
+
+// From RGBA bytes (rows `stride` bytes apart).
+SoftPicture MakeSoftPicture(const uint8_t* rgba, int width, int height, int stride);
+
+// 0xAARRGGBB pixels, the alpha unused; nothing is drawn outside the clip rectangle.
+struct SoftTarget {
+  uint32_t* pixels = nullptr;
+  int width = 0, height = 0;
+  int clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;  // right and bottom excluded
+};
+
+// Copy puts the colour down as it is; Blend mixes it in by its alpha.
+enum class SoftBlend { Copy, Blend };
+
+struct SoftColour {
+  uint8_t r = 255, g = 255, b = 255, a = 255;
+};
+
+// Fills the pixels from (left, top) up to (right, bottom), excluded.
+void SoftFill(const SoftTarget& target, int left, int top, int right, int bottom, SoftColour colour, SoftBlend blend);
+
+// Where a picture goes: the upright rectangle from (left, top) to (right, bottom) is turned
+// clockwise by `degrees` about (x, y); a mirrored picture is flipped inside the rectangle. A pixel is drawn when its centre lies in the turned rectangle; its colour
+// is sampled smoothly there, multiplied by `tint`.
+struct SoftPlacement {
+  float x = 0, y = 0;
+  float left = 0, top = 0, right = 0, bottom = 0;
+  float degrees = 0;
+  bool flipX = false, flipY = false;
+};
+
+void SoftDrawPicture(const SoftTarget& target, const SoftPicture& picture, const SoftPlacement& place,
+                     SoftColour tint, SoftBlend blend);
+
+}  // namespace platform::detail
