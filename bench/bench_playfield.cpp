@@ -1,7 +1,8 @@
 // The play frame at the playfield's full load: 10 balls in flight, 50 front and 50 back bubbles,
 // every popup and sparkle in use, the flowers, the girl and the heads-up display. The update alone
-// on the headless backend (goal: under 0.1 ms), and the whole frame drawn through the SDL software
-// renderer at 1024 x 768 (goal: under 8 ms, so 60 frames a second hold without a graphics card).
+// on the headless backend (goal: under 0.1 ms), and the whole frame drawn in software at 1024 x 768
+// as on a machine without a GPU renderer, and presented (goal: under 8 ms, so 60 frames a second hold
+// without a graphics card).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

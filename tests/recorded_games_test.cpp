@@ -3,8 +3,8 @@
 // included. A change to the game that alters play shows here; remake the recordings with
 // quobly_record (see tests/fixtures/README.md) only when the change is meant.
 //
-// On SDL every frame is drawn by the software renderer, some 20 ms of CPU a frame on these machines:
-// the ten-stage game (64,000 passes) is replayed there by bench/peak_memory.sh, not in each test run,
+// On SDL every frame is drawn in software, some 4 ms of CPU a frame on these machines: the ten-stage
+// game (64,000 passes, four minutes) is replayed there by bench/peak_memory.sh, not in each test run,
 // and the sanitizer build, several times slower at drawing, replays on the headless backend only.
 #include <gtest/gtest.h>
 

@@ -104,8 +104,8 @@ void PresentFrameInMemory() {
   auto& s = State();
   SDL_Surface* surface = SDL_GetWindowSurface(s.window);
   if (!surface) return;
-  const double scale = std::min(static_cast<double>(surface->w) / s.logicalWidth,
-                                static_cast<double>(surface->h) / s.logicalHeight);
+  const double scale =
+      std::min(static_cast<double>(surface->w) / s.logicalWidth, static_cast<double>(surface->h) / s.logicalHeight);
   SDL_Rect picture;
   picture.w = std::min(surface->w, static_cast<int>(std::floor(s.logicalWidth * scale)));
   picture.h = std::min(surface->h, static_cast<int>(std::floor(s.logicalHeight * scale)));

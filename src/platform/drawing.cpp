@@ -156,8 +156,8 @@ const detail::SoftPicture& SoftFrameOf(ImageData& image, int frame, int fx, int 
 }
 
 // The colour, opacity and blending of one image draw, as the textures of the other renderers get them.
-void DrawInMemory(ImageData& image, int frame, int fx, int fy, const SDL_FRect& rect, float x, float y,
-                  float degrees, bool flipX, bool flipY) {
+void DrawInMemory(ImageData& image, int frame, int fx, int fy, const SDL_FRect& rect, float x, float y, float degrees,
+                  bool flipX, bool flipY) {
   const DrawState& d = State().draw;
   bool solid = d.blend == SolidBlend;
   detail::SoftColour tint{static_cast<uint8_t>(d.r), static_cast<uint8_t>(d.g), static_cast<uint8_t>(d.b),

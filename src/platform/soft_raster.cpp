@@ -54,7 +54,9 @@ inline void Put(uint32_t& d, uint32_t s, const Weights& w) {
 // Smooth sample of the four texels from p (top left) with weights fu, fv (0..255), tinted and put
 // down on d. Clear corners, where turned parts leave much of their rectangle, cost no mixing.
 #if defined(__SSE2__)
-inline __m128i Widen(uint32_t p) { return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p)), _mm_setzero_si128()); }
+inline __m128i Widen(uint32_t p) {
+  return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p)), _mm_setzero_si128());
+}
 inline uint32_t Narrow(__m128i v) { return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v))); }
 inline __m128i Spread(uint32_t w) { return _mm_set1_epi16(static_cast<short>(w)); }
 
@@ -229,8 +231,7 @@ void DrawTransformed(const SoftTarget& t, const SoftPicture& pic, const SoftPlac
   // Blending visits only the part of the rectangle whose samples reach a shown texel.
   double spanLeft = left, spanRight = right, spanTop = top, spanBottom = bottom;
   if constexpr (O == Op::Blend) {
-    auto narrow = [](double from, double size, int texels, int shown0, int shown1, bool flip, double& lo,
-                     double& hi) {
+    auto narrow = [](double from, double size, int texels, int shown0, int shown1, bool flip, double& lo, double& hi) {
       int k0 = std::max(0, shown0 - 1), k1 = std::min(texels, shown1 + 1);
       if (flip) std::tie(k0, k1) = std::pair(texels - k1, texels - k0);
       lo = from + k0 * size / texels;
@@ -398,8 +399,8 @@ void SoftFill(const SoftTarget& t, int left, int top, int right, int bottom, Sof
   }
 }
 
-void SoftDrawPicture(const SoftTarget& target, const SoftPicture& picture, const SoftPlacement& place,
-                     SoftColour tint, SoftBlend blend) {
+void SoftDrawPicture(const SoftTarget& target, const SoftPicture& picture, const SoftPlacement& place, SoftColour tint,
+                     SoftBlend blend) {
   if (picture.width <= 0 || picture.height <= 0 || !target.pixels) return;
   if (blend == SoftBlend::Blend && picture.shownLeft >= picture.shownRight) return;
   if (!(place.right > place.left) || !(place.bottom > place.top) || !std::isfinite(place.degrees)) return;

@@ -50,8 +50,8 @@ struct SoftColour {
 void SoftFill(const SoftTarget& target, int left, int top, int right, int bottom, SoftColour colour, SoftBlend blend);
 
 // Where a picture goes: the upright rectangle from (left, top) to (right, bottom) is turned
-// clockwise by `degrees` about (x, y); a mirrored picture is flipped inside the rectangle. A pixel is drawn when its centre lies in the turned rectangle; its colour
-// is sampled smoothly there, multiplied by `tint`.
+// clockwise by `degrees` about (x, y); a mirrored picture is flipped inside the rectangle. A pixel is drawn when its
+// centre lies in the turned rectangle; its colour is sampled smoothly there, multiplied by `tint`.
 struct SoftPlacement {
   float x = 0, y = 0;
   float left = 0, top = 0, right = 0, bottom = 0;
@@ -59,7 +59,7 @@ struct SoftPlacement {
   bool flipX = false, flipY = false;
 };
 
-void SoftDrawPicture(const SoftTarget& target, const SoftPicture& picture, const SoftPlacement& place,
-                     SoftColour tint, SoftBlend blend);
+void SoftDrawPicture(const SoftTarget& target, const SoftPicture& picture, const SoftPlacement& place, SoftColour tint,
+                     SoftBlend blend);
 
 }  // namespace platform::detail

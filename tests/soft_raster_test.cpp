@@ -1,0 +1,152 @@
+// Drawing into a frame in memory: the fast paths (upright rows four pixels at a time, resized
+// copies kept for sizes drawn again) must put down what the general turned path does.
+#include "platform/soft_raster.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+using namespace platform::detail;
+
+namespace {
+
+constexpr int Width = 64, Height = 48;
+
+// A picture whose every texel differs, with clear, faint and opaque texels mixed.
+SoftPicture Patterned(int w, int h) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+  for (int i = 0; i < w * h; ++i) {
+    rgba[i * 4] = static_cast<uint8_t>(37 * i);
+    rgba[i * 4 + 1] = static_cast<uint8_t>(91 * i + 13);
+    rgba[i * 4 + 2] = static_cast<uint8_t>(11 * i + 200);
+    rgba[i * 4 + 3] = static_cast<uint8_t>(i % 3 == 0 ? 0 : i % 3 == 1 ? 255 : 90 + i);
+  }
+  return MakeSoftPicture(rgba.data(), w, h, w * 4);
+}
+
+struct Frame {
+  std::vector<uint32_t> pixels = std::vector<uint32_t>(Width * Height, 0xff204060u);
+  SoftTarget Target(int left = 0, int top = 0, int right = Width, int bottom = Height) {
+    return SoftTarget{pixels.data(), Width, Height, left, top, right, bottom};
+  }
+};
+
+int Difference(uint32_t a, uint32_t b) {
+  int most = 0;
+  for (int shift = 0; shift < 32; shift += 8)
+    most = std::max(most, std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)));
+  return most;
+}
+
+void ExpectSame(const Frame& got, const Frame& want, int tolerance) {
+  for (int i = 0; i < Width * Height; ++i)
+    ASSERT_LE(Difference(got.pixels[i], want.pixels[i]), tolerance) << "at " << i % Width << "," << i / Width;
+}
+
+}  // namespace
+
+// Upright at its own size the rows go four pixels at a time; a whole turn goes through the
+// general path, which samples every texel at its centre: both must agree, mirrored or not,
+// tinted or not, for rows of every length the four-at-a-time loop leaves a remainder of.
+TEST(SoftRasterTest, UprightRowsMatchTheGeneralPath) {
+  const SoftColour tints[] = {SoftColour{}, SoftColour{200, 120, 255, 160}};
+  for (int w = 1; w <= 9; ++w)
+    for (bool flip : {false, true})
+      for (SoftColour tint : tints)
+        for (SoftBlend blend : {SoftBlend::Blend, SoftBlend::Copy}) {
+          SCOPED_TRACE(testing::Message() << "width " << w << (flip ? " mirrored" : "") << " tint " << int(tint.a)
+                                          << (blend == SoftBlend::Copy ? " copy" : " blend"));
+          SoftPicture pic = Patterned(w, 5);
+          Frame fast, general;
+          SoftPlacement place{10.0f, 7.0f, 10.0f, 7.0f, 10.0f + w, 12.0f, 0, flip, flip};
+          SoftDrawPicture(fast.Target(), pic, place, tint, blend);
+          place.degrees = 360;
+          SoftDrawPicture(general.Target(), pic, place, tint, blend);
+          ExpectSame(fast, general, 2);
+        }
+}
+
+// A size is first drawn directly, then from a copy resized once: the copy must give the same
+// pixels at every position, mirrored too.
+TEST(SoftRasterTest, AResizedCopyDrawsWhatTheDirectDrawingDoes) {
+  SoftPicture cached = Patterned(13, 9);
+  struct Case {
+    float left, top;
+    bool flipX, flipY;
+  };
+  for (Case c : {Case{3, 4, false, false}, Case{20, 2, false, false}, Case{5, 11, true, false},
+                 Case{30, 20, false, true}, Case{-6, -3, true, true}}) {
+    SCOPED_TRACE(testing::Message() << c.left << "," << c.top << " flips " << c.flipX << c.flipY);
+    SoftPlacement place{c.left, c.top, c.left, c.top, c.left + 29, c.top + 17, 0, c.flipX, c.flipY};
+    Frame viaCopy, direct;
+    SoftDrawPicture(viaCopy.Target(), cached, place, SoftColour{}, SoftBlend::Blend);
+    // A fresh picture has never seen the size, so it draws directly.
+    SoftDrawPicture(direct.Target(), Patterned(13, 9), place, SoftColour{}, SoftBlend::Blend);
+    ExpectSame(viaCopy, direct, 2);  // mirrored, the two step through the texels from opposite ends
+  }
+  ASSERT_EQ(cached.resized.size(), 1u);
+  EXPECT_TRUE(cached.resized[0].copy);
+}
+
+// The copies a picture keeps are bounded in number and in bytes, and a size too large is never
+// copied; a picture that grows through many sizes never makes a copy at all.
+TEST(SoftRasterTest, ResizedCopiesStayBounded) {
+  SoftPicture pic = Patterned(16, 16);
+  Frame frame;
+  auto drawAt = [&](int w, int h) {
+    SoftPlacement place{0, 0, 0, 0, float(w), float(h), 0, false, false};
+    SoftDrawPicture(frame.Target(), pic, place, SoftColour{}, SoftBlend::Blend);
+  };
+  for (int size = 17; size < 117; ++size) drawAt(size, size);
+  for (const SoftResized& r : pic.resized) EXPECT_FALSE(r.copy);
+  for (int size = 200; size < 240; ++size) {
+    drawAt(size, size / 2);
+    drawAt(size, size / 2);
+  }
+  size_t bytes = 0;
+  for (const SoftResized& r : pic.resized)
+    if (r.copy) bytes += r.copy->texels.size() * sizeof(uint32_t);
+  EXPECT_LE(pic.resized.size(), 32u);
+  EXPECT_GT(bytes, 0u);
+  EXPECT_LE(bytes, size_t{2} << 20);
+  drawAt(1000, 1000);
+  drawAt(1000, 1000);
+  for (const SoftResized& r : pic.resized) EXPECT_FALSE(r.width == 1000 && r.copy);
+}
+
+// Turned, enlarged, partly off the frame: nothing lands outside the clip rectangle.
+TEST(SoftRasterTest, NothingIsDrawnOutsideTheClip) {
+  SoftPicture pic = MakeSoftPicture(std::vector<uint8_t>(8 * 8 * 4, 255).data(), 8, 8, 32);
+  const Frame untouched;
+  for (float degrees : {0.0f, 30.0f, 90.0f, 200.0f})
+    for (float scale : {1.0f, 2.5f, 9.0f}) {
+      SCOPED_TRACE(testing::Message() << degrees << " degrees, scale " << scale);
+      Frame frame;
+      SoftPlacement place{12,      30,    12 - 4 * scale, 30 - 4 * scale, 12 + 4 * scale, 30 + 4 * scale,
+                          degrees, false, false};
+      SoftDrawPicture(frame.Target(10, 20, 30, 40), pic, place, SoftColour{}, SoftBlend::Blend);
+      SoftFill(frame.Target(10, 20, 30, 40), -100, -100, 100, 100, SoftColour{255, 0, 0, 128}, SoftBlend::Blend);
+      for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x)
+          if (x < 10 || x >= 30 || y < 20 || y >= 40) {
+            ASSERT_EQ(frame.pixels[y * Width + x], untouched.pixels[0]) << "at " << x << "," << y;
+          }
+    }
+}
+
+// Blended fills, four pixels at a time and the rest one by one, mix by the alpha.
+TEST(SoftRasterTest, AFillMixesByItsAlpha) {
+  for (int width : {1, 3, 4, 7, 13}) {
+    Frame frame;
+    SoftFill(frame.Target(), 2, 2, 2 + width, 3, SoftColour{250, 10, 130, 64}, SoftBlend::Blend);
+    for (int x = 2; x < 2 + width; ++x) {
+      uint32_t p = frame.pixels[2 * Width + x];
+      // Over 0x20, 0x40, 0x60 a quarter of the way to the colour.
+      EXPECT_NEAR(int((p >> 16) & 255), 0x20 + (250 - 0x20) / 4, 2);
+      EXPECT_NEAR(int((p >> 8) & 255), 0x40 - (0x40 - 10) / 4, 2);
+      EXPECT_NEAR(int(p & 255), 0x60 + (130 - 0x60) / 4, 2);
+    }
+    EXPECT_EQ(frame.pixels[2 * Width + 2 + width], 0xff204060u);
+  }
+}
