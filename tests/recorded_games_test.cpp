@@ -4,8 +4,9 @@
 // quobly_record (see tests/fixtures/README.md) only when the change is meant.
 //
 // On SDL every frame is drawn in software, some 4 ms of CPU a frame on these machines: the ten-stage
-// game (64,000 passes, four minutes) is replayed there by bench/peak_memory.sh, not in each test run,
-// and the sanitizer build, several times slower at drawing, replays on the headless backend only.
+// game (64,000 passes, four minutes) is replayed there by scripts/test, beside the sanitizer build,
+// and by bench/peak_memory.sh, not in each test run; the sanitizer build, several times slower at
+// drawing, replays on the headless backend only.
 #include <gtest/gtest.h>
 
 #include <cctype>

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "game_script.h"
+#include "loopback_server.h"
 #include "platform/headless.h"
 #include "platform/sound.h"
 #include "playfield/play_values.h"
 #include "rig/girl_images.h"
+#include "save/net_ranking.h"
 #include "save/ranking_tables.h"
 #include "save/save_file.h"
 #include "shell/shared_images.h"
@@ -357,6 +359,9 @@ TEST_F(TitleScreenTest, ChoosingAGirlStoresTheSettingsReleasesThePicturesAndStar
 }
 
 TEST_F(TitleScreenTest, TheNetworkButtonStoresTheNetworkTablesAndKeepsTheScreen) {
+  // No server answers, whatever listens on this machine's port 80.
+  const std::string host = rankingServerHost;
+  rankingServerHost = "127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort());
   Pass(700, 700);
   rankings.netScores[2][4] = 4321;
   int storedLocal = SavedInt(save_layout::LocalRankingOffset);
@@ -366,4 +371,5 @@ TEST_F(TitleScreenTest, TheNetworkButtonStoresTheNetworkTablesAndKeepsTheScreen)
   EXPECT_EQ(SavedInt(save_layout::NetRankingOffset + save_layout::NetRowSize * (2 * RankingRows + 4)), 4321);
   EXPECT_EQ(SavedInt(save_layout::LocalRankingOffset), storedLocal);
   EXPECT_FALSE(DrawsOf("title.png").empty());
+  rankingServerHost = host;
 }
