@@ -4,10 +4,13 @@
 //
 //   screens OUT_DIR [lost]
 //
-// With "lost" only the short lost game is played (game over and name entry).
-//
-// Each screen is written once, as OUT_DIR/screen_<name>.png, the moment the player first reaches it.
+// Without "lost" Delu's ten stages come first (the back layer, a cleared stage, stage 5, the ending and
+// name entry), then Pema's lost game (game over, and name entry as name_entry_lost); with "lost" only
+// the lost game is played. Each screen is written once, as OUT_DIR/screen_<name>.png, the moment the
+// player first reaches it. Run it without a window: SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software
+// (the game then draws in memory, and the passes run unpaced: some three minutes in all).
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -75,24 +78,26 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: screens OUT_DIR [lost]\n");
     return 2;
   }
-  outDir = argv[1];
+  outDir = std::filesystem::absolute(argv[1]).string();  // the games run in a directory of their own
   const bool onlyLost = argc == 3 && std::string(argv[2]) == "lost";
   auto in = [](int state) { return shell.gameState == state; };
   auto phase = [](int p) { return shell.gameState == Play && play.playPhase == p; };
+  // Name entry is taken with the name typed: the player starts typing on its 40th pass there and
+  // presses Enter some 40 passes later.
   if (!onlyLost)
     PlayAndWatch(PlayerPlan::FullGame, 1, 11,
-               {
-                   {"stage_back", [&] { return in(Play) && play.playLayer == BackLayer; }, 90},
-                   {"stage_cleared", [&] { return phase(PhaseFrontCleared) || phase(PhaseBackCleared); }, 75},
-                   {"stage_5", [&] { return in(Play) && shell.stage == 5; }, 400},
-                   {"ending", [&] { return in(Ending); }, 150},
-                   {"name_entry", [&] { return in(NameEntry); }, 150},
-               },
-               200000);
+                 {
+                     {"stage_back", [&] { return in(Play) && play.playLayer == BackLayer; }, 90},
+                     {"stage_cleared", [&] { return phase(PhaseFrontCleared) || phase(PhaseBackCleared); }, 75},
+                     {"stage_5", [&] { return in(Play) && shell.stage == 5; }, 400},
+                     {"ending", [&] { return in(Ending); }, 150},
+                     {"name_entry", [&] { return in(NameEntry); }, 70},
+                 },
+                 200000);
   PlayAndWatch(PlayerPlan::LostGame, 2, 12,
                {
                    {"game_over", [&] { return phase(PhaseGameOver); }, 75},
-                   {"name_entry", [&] { return in(NameEntry); }, 150},
+                   {"name_entry_lost", [&] { return in(NameEntry); }, 70},
                },
                100000);
 }

@@ -5,7 +5,8 @@ First a built quobly runs in a fresh directory (so with a fresh save file) and x
 person would: the title, a hovered girl, a stage, the pause. Then the screens that only long play
 reaches (the back layer, a cleared stage, game over, the ending, name entry) come from art/screens.cpp:
 the game's own main loop on the SDL backend with the tests' scripted player at the controls, built
-here against the library next to the program.
+here against the library next to the program and run without a window on the software renderer
+(some three minutes for the ten stages).
 
     /usr/bin/python3 art/screenshots.py build/test/quobly
 
@@ -73,7 +74,7 @@ class Session:
 
 
 def long_play(build):
-    """Builds art/screens.cpp against the game library of the build and runs it on the display."""
+    """Builds art/screens.cpp against the game library of the build and runs it without a window."""
     exe = os.path.join(tempfile.mkdtemp(prefix="quobly-screens-"), "screens")
     flags = subprocess.run(["pkg-config", "--cflags", "--libs", "sdl2", "libpng", "zlib"], check=True,
                            stdout=subprocess.PIPE, text=True).stdout.split()
@@ -83,16 +84,10 @@ def long_play(build):
                     '-DQUOBLY_FIXTURE_DIR="%s/tests/fixtures"' % ROOT] + sources +
                    [os.path.join(build, "libquobly_core.a")] + flags + ["-lgtest", "-lpthread", "-o", exe],
                    cwd=ROOT, check=True)
-    xvfb = subprocess.Popen(["Xvfb", DISPLAY, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(1.5)
     try:
-        env = dict(os.environ, DISPLAY=DISPLAY, SDL_AUDIODRIVER="dummy")
-        subprocess.run([exe, OUT, "lost"], env=env, check=True)  # game over first: it is quick
+        env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_RENDER_DRIVER="software", SDL_AUDIODRIVER="dummy")
         subprocess.run([exe, OUT], env=env, check=True)
     finally:
-        xvfb.terminate()
-        xvfb.wait()
         shutil.rmtree(os.path.dirname(exe), ignore_errors=True)
 
 
