@@ -178,9 +178,12 @@ int main(int argc, char** argv) {
         std::printf("pass %6d  heap %7.1f MiB  resident %7.1f MiB  state %s\n", pass, HeapMiB(), ResidentMiB("VmRSS:"),
                     StateName(shell.gameState));
     }
-    PassInput escape;
-    escape.keys = {platform::KeyEscape};
-    RunPasses({escape});
+    // On SDL, Escape ends the process itself, before the figures are printed.
+    if (!sdl) {
+      PassInput escape;
+      escape.keys = {platform::KeyEscape};
+      RunPasses({escape});
+    }
   }
   platform::StopPlatform();
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
