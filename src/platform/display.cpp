@@ -89,10 +89,11 @@ SDL_Renderer* CreateRenderer(SDL_Window* window, bool& vsync) {
 void OpenFrameInMemory(int width, int height) {
   auto& s = State();
   s.softFrame.assign(static_cast<size_t>(width) * height, 0xff000000u);
+  // Without a surface nothing could ever be shown: say so rather than run blind.
+  SDL_Surface* window = SDL_GetWindowSurface(s.window);
+  if (!window) CannotOpenDisplay();
   // In the window surface's own layout when it has one of ours, so a blit converts nothing.
-  Uint32 format = SDL_PIXELFORMAT_ARGB8888;
-  if (SDL_Surface* window = SDL_GetWindowSurface(s.window))
-    if (window->format->format == SDL_PIXELFORMAT_RGB888) format = SDL_PIXELFORMAT_RGB888;
+  Uint32 format = window->format->format == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
   s.softSurface = SDL_CreateRGBSurfaceWithFormatFrom(s.softFrame.data(), width, height, 32, width * 4, format);
   if (!s.softSurface) CannotOpenDisplay();
   SDL_SetSurfaceBlendMode(s.softSurface, SDL_BLENDMODE_NONE);
