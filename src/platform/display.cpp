@@ -105,13 +105,8 @@ void PresentFrameInMemory() {
   auto& s = State();
   SDL_Surface* surface = SDL_GetWindowSurface(s.window);
   if (!surface) return;
-  const double scale =
-      std::min(static_cast<double>(surface->w) / s.logicalWidth, static_cast<double>(surface->h) / s.logicalHeight);
-  SDL_Rect picture;
-  picture.w = std::min(surface->w, static_cast<int>(std::floor(s.logicalWidth * scale)));
-  picture.h = std::min(surface->h, static_cast<int>(std::floor(s.logicalHeight * scale)));
-  picture.x = (surface->w - picture.w) / 2;
-  picture.y = (surface->h - picture.h) / 2;
+  detail::Letterbox box = detail::LetterboxIn(surface->w, surface->h, s.logicalWidth, s.logicalHeight);
+  SDL_Rect picture{box.left, box.top, box.width, box.height};
   if (surface != s.presentedSurface || surface->w != s.presentedWidth || surface->h != s.presentedHeight) {
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     s.presentedSurface = surface;

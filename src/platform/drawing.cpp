@@ -80,6 +80,9 @@ SDL_Texture* TextureOf(ImageData& image, int frame, int fx, int fy) {
   return texture;
 }
 
+// The draw's opacity as every renderer takes it, 0..255.
+uint8_t AlphaByte(const DrawState& d) { return static_cast<uint8_t>(std::lround(d.alpha * 255.0f)); }
+
 // Sets colour, opacity and blending for one image draw.
 void PrepareTexture(SDL_Texture* texture, const ImageData& image) {
   const DrawState& d = State().draw;
@@ -89,7 +92,7 @@ void PrepareTexture(SDL_Texture* texture, const ImageData& image) {
     SDL_SetTextureAlphaMod(texture, 255);
     SDL_SetTextureBlendMode(texture, image.colorKeyed ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
   } else {
-    SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(std::lround(d.alpha * 255.0f)));
+    SDL_SetTextureAlphaMod(texture, AlphaByte(d));
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   }
 }
@@ -161,7 +164,7 @@ void DrawInMemory(ImageData& image, int frame, int fx, int fy, const SDL_FRect& 
   const DrawState& d = State().draw;
   bool solid = d.blend == SolidBlend;
   detail::SoftColour tint{static_cast<uint8_t>(d.r), static_cast<uint8_t>(d.g), static_cast<uint8_t>(d.b),
-                          solid ? uint8_t{255} : static_cast<uint8_t>(std::lround(d.alpha * 255.0f))};
+                          solid ? uint8_t{255} : AlphaByte(d)};
   detail::SoftPlacement place{x, y, rect.x, rect.y, rect.x + rect.w, rect.y + rect.h, degrees, flipX, flipY};
   detail::SoftDrawPicture(MemoryTarget(), SoftFrameOf(image, frame, fx, fy), place, tint,
                           solid && !image.colorKeyed ? detail::SoftBlend::Copy : detail::SoftBlend::Blend);
@@ -286,7 +289,7 @@ void FillRectangle(float x, float y, float width, float height) {
   if (DrawsInMemory()) {
     SDL_FRect r = PixelEdges(x, y, width, height);
     detail::SoftColour colour{static_cast<uint8_t>(d.r), static_cast<uint8_t>(d.g), static_cast<uint8_t>(d.b),
-                              static_cast<uint8_t>(std::lround(d.alpha * 255.0f))};
+                              AlphaByte(d)};
     detail::SoftFill(MemoryTarget(), PixelIndex(r.x), PixelIndex(r.y), PixelIndex(r.x + r.w), PixelIndex(r.y + r.h),
                      colour, solid ? detail::SoftBlend::Copy : detail::SoftBlend::Blend);
     return;
@@ -295,7 +298,7 @@ void FillRectangle(float x, float y, float width, float height) {
   detail::ApplyClip();
   SDL_SetRenderDrawBlendMode(s.renderer, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(s.renderer, static_cast<Uint8>(d.r), static_cast<Uint8>(d.g), static_cast<Uint8>(d.b),
-                         solid ? 255 : static_cast<Uint8>(std::lround(d.alpha * 255.0f)));
+                         solid ? Uint8{255} : AlphaByte(d));
   SDL_FRect rect = PixelEdges(x, y, width, height);
   SDL_RenderFillRectF(s.renderer, &rect);
 }

@@ -85,18 +85,21 @@ void PumpEvents() {
 
 LogicalPoint WindowToLogical(int wx, int wy, int windowWidth, int windowHeight, int logicalWidth, int logicalHeight) {
   if (windowWidth <= 0 || windowHeight <= 0 || logicalWidth <= 0 || logicalHeight <= 0) return {0, 0};
-  // The picture keeps its aspect: it fills one side of the window and is
-  // centred on the other, between black bars, as the renderer draws it.
-  double scale =
-      std::min(static_cast<double>(windowWidth) / logicalWidth, static_cast<double>(windowHeight) / logicalHeight);
-  int pictureWidth = std::min(windowWidth, static_cast<int>(std::floor(logicalWidth * scale)));
-  int pictureHeight = std::min(windowHeight, static_cast<int>(std::floor(logicalHeight * scale)));
-  int left = (windowWidth - pictureWidth) / 2, top = (windowHeight - pictureHeight) / 2;
+  // Through the same letterbox the picture is drawn in.
+  Letterbox box = LetterboxIn(windowWidth, windowHeight, logicalWidth, logicalHeight);
   auto map = [](int at, int start, int size, int logical) {
     double x = std::floor((at - start + 0.5) * logical / size);
     return std::clamp(static_cast<int>(x), 0, logical - 1);
   };
-  return {map(wx, left, pictureWidth, logicalWidth), map(wy, top, pictureHeight, logicalHeight)};
+  return {map(wx, box.left, box.width, logicalWidth), map(wy, box.top, box.height, logicalHeight)};
+}
+
+Letterbox LetterboxIn(int windowWidth, int windowHeight, int logicalWidth, int logicalHeight) {
+  double scale =
+      std::min(static_cast<double>(windowWidth) / logicalWidth, static_cast<double>(windowHeight) / logicalHeight);
+  int width = std::min(windowWidth, static_cast<int>(std::floor(logicalWidth * scale)));
+  int height = std::min(windowHeight, static_cast<int>(std::floor(logicalHeight * scale)));
+  return {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height};
 }
 
 }  // namespace detail

@@ -63,6 +63,12 @@ bool SdlActive();
 void PumpEvents();
 // Clears the keys tapped during the pass that is ending.
 void EndInputPass();
+// Where the picture lies in a window: it keeps its aspect, fills one side of the window and is
+// centred on the other, between black bars.
+struct Letterbox {
+  int left, top, width, height;
+};
+Letterbox LetterboxIn(int windowWidth, int windowHeight, int logicalWidth, int logicalHeight);
 struct LogicalPoint {
   int x, y;
 };
