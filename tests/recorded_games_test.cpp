@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstdlib>
 #include <string>
 
 #include "platform/lifecycle.h"
@@ -44,9 +43,6 @@ class RecordedGameTest : public ::testing::TestWithParam<ReplayCase> {
     if (GetParam().backend == platform::Backend::Sdl)
       GTEST_SKIP() << "drawn in software: too slow under the sanitizers";
 #endif
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("SDL_RENDER_DRIVER", "software", 0);
     platform::StartPlatform(GetParam().backend);
     ResetWorld();
   }

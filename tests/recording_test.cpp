@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 #include "platform/input.h"
 #include "platform/lifecycle.h"
@@ -97,9 +96,6 @@ class ScriptedInputOnBothBackendsTest : public ::testing::Test {
   };
 
   static std::vector<Seen> Run(platform::Backend backend, const GameScript& script) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("SDL_RENDER_DRIVER", "software", 0);
     platform::StartPlatform(backend);
     std::vector<Seen> seen;
     {

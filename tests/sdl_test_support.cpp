@@ -13,8 +13,6 @@
 #include "test_support.h"
 
 void SdlTest::SetUp() {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_RENDER_DRIVER", "software", 0);
   platform::StartPlatform(platform::Backend::Sdl);
   ASSERT_EQ(platform::OpenDisplay(ScreenWidth, ScreenHeight, 32, 60, 0), 1);
 }
