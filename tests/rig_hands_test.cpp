@@ -112,38 +112,9 @@ class RigHandsTest : public RigPictureTest {
 };
 
 // A strip of whole-figure cells side by side, written as one picture.
-struct Strip {
-  std::vector<std::vector<uint8_t>> cells;
-  std::vector<int> widths;
-
-  void Add(const std::vector<uint8_t>& rgba) {
-    int left = ScreenWidth, right = 0;
-    for (int y = 0; y < ScreenHeight; ++y)
-      for (int x = 0; x < ScreenWidth; ++x)
-        if (IsFigure(rgba, ScreenWidth, x, y)) left = std::min(left, x), right = std::max(right, x);
-    left = std::max(0, left - 16);
-    right = std::min(ScreenWidth - 1, std::max(left, right) + 16);
-    int width = right - left + 1;
-    std::vector<uint8_t> cell(static_cast<size_t>(width) * ScreenHeight * 4);
-    for (int y = 0; y < ScreenHeight; ++y)
-      std::copy_n(&rgba[(static_cast<size_t>(y) * ScreenWidth + left) * 4], width * 4,
-                  &cell[static_cast<size_t>(y) * width * 4]);
-    cells.push_back(cell);
-    widths.push_back(width);
-  }
-
+struct Strip : FigureStrip {
   void Write(const std::string& name) const {
-    int total = 0;
-    for (int width : widths) total += width;
-    std::vector<uint8_t> rgba(static_cast<size_t>(total) * ScreenHeight * 4);
-    int at = 0;
-    for (size_t i = 0; i < cells.size(); ++i) {
-      for (int y = 0; y < ScreenHeight; ++y)
-        std::copy_n(&cells[i][static_cast<size_t>(y) * widths[i] * 4], widths[i] * 4,
-                    &rgba[(static_cast<size_t>(y) * total + at) * 4]);
-      at += widths[i];
-    }
-    std::vector<uint8_t> png = EncodePng(total, ScreenHeight, rgba, true);
+    std::vector<uint8_t> png = EncodePng(Width(), ScreenHeight, Joined(), true);
     std::ofstream(std::string(QUOBLY_SOURCE_DIR) + "/docs/gallery/" + name, std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   }

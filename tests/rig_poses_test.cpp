@@ -526,8 +526,8 @@ TEST_F(RigPoseStripTest, EachGirlReadsAsOneBodyInEveryPose) {
   if (!platform::FindEmbeddedFile("images/girl1/HeadLeft.png")) GTEST_SKIP() << "no girl pictures embedded";
   for (int girl = 0; girl < 3; ++girl) {
     // Each cell spans the figure's width and a margin; the strip puts them side by side.
-    std::vector<std::vector<uint8_t>> cells;
-    std::vector<int> cellWidths;
+    FigureStrip cells;
+    cells.margin = 24;
     for (const StripPose& strip : StripPoses[girl]) {
       SCOPED_TRACE("girl " + std::to_string(girl) + " pose " + std::to_string(strip.pose));
       shell.selectedGirl = girl;
@@ -549,30 +549,8 @@ TEST_F(RigPoseStripTest, EachGirlReadsAsOneBodyInEveryPose) {
       std::vector<uint8_t> rgba = platform::sdl::ReadFramePixels();
       ASSERT_EQ(rgba.size(), static_cast<size_t>(ScreenWidth) * ScreenHeight * 4);
       EXPECT_GT(ConnectedShare(rgba, ScreenWidth, ScreenHeight, 512, 370), 0.995);
-      int left = ScreenWidth, right = 0;
-      for (int y = 0; y < ScreenHeight; ++y)
-        for (int x = 0; x < ScreenWidth; ++x)
-          if (IsFigure(rgba, ScreenWidth, x, y)) left = std::min(left, x), right = std::max(right, x);
-      left = std::max(0, left - 24);
-      right = std::min(ScreenWidth - 1, right + 24);
-      int width = right - left + 1;
-      std::vector<uint8_t> cell(static_cast<size_t>(width) * ScreenHeight * 4);
-      for (int y = 0; y < ScreenHeight; ++y)
-        std::copy_n(&rgba[(static_cast<size_t>(y) * ScreenWidth + left) * 4], width * 4,
-                    &cell[static_cast<size_t>(y) * width * 4]);
-      cells.push_back(cell);
-      cellWidths.push_back(width);
+      cells.Add(rgba);
     }
-    int stripWidth = 0;
-    for (int width : cellWidths) stripWidth += width;
-    std::vector<uint8_t> strip(static_cast<size_t>(stripWidth) * ScreenHeight * 4);
-    int at = 0;
-    for (size_t i = 0; i < cells.size(); ++i) {
-      for (int y = 0; y < ScreenHeight; ++y)
-        std::copy_n(&cells[i][static_cast<size_t>(y) * cellWidths[i] * 4], cellWidths[i] * 4,
-                    &strip[(static_cast<size_t>(y) * stripWidth + at) * 4]);
-      at += cellWidths[i];
-    }
-    WriteRigPicture("poses_girl" + std::to_string(girl) + ".png", stripWidth, ScreenHeight, strip);
+    WriteRigPicture("poses_girl" + std::to_string(girl) + ".png", cells.Width(), ScreenHeight, cells.Joined());
   }
 }

@@ -1,5 +1,6 @@
 #include "sdl_test_support.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -82,4 +83,39 @@ void WriteRigPicture(const std::string& name, int width, int height, const std::
   std::vector<uint8_t> png = EncodePng(width, height, rgba, true);
   std::ofstream(std::string(QUOBLY_SOURCE_DIR) + "/docs/rig/" + name, std::ios::binary)
       .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+}
+
+void FigureStrip::Add(const std::vector<uint8_t>& rgba) {
+  int left = ScreenWidth, right = 0;
+  for (int y = 0; y < ScreenHeight; ++y)
+    for (int x = 0; x < ScreenWidth; ++x)
+      if (IsFigure(rgba, ScreenWidth, x, y)) left = std::min(left, x), right = std::max(right, x);
+  left = std::max(0, left - margin);
+  right = std::min(ScreenWidth - 1, std::max(left, right) + margin);
+  int width = right - left + 1;
+  std::vector<uint8_t> cell(static_cast<size_t>(width) * ScreenHeight * 4);
+  for (int y = 0; y < ScreenHeight; ++y)
+    std::copy_n(&rgba[(static_cast<size_t>(y) * ScreenWidth + left) * 4], width * 4,
+                &cell[static_cast<size_t>(y) * width * 4]);
+  cells.push_back(std::move(cell));
+  widths.push_back(width);
+}
+
+int FigureStrip::Width() const {
+  int total = 0;
+  for (int width : widths) total += width;
+  return total;
+}
+
+std::vector<uint8_t> FigureStrip::Joined() const {
+  const int total = Width();
+  std::vector<uint8_t> rgba(static_cast<size_t>(total) * ScreenHeight * 4);
+  int at = 0;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    for (int y = 0; y < ScreenHeight; ++y)
+      std::copy_n(&cells[i][static_cast<size_t>(y) * widths[i] * 4], widths[i] * 4,
+                  &rgba[(static_cast<size_t>(y) * total + at) * 4]);
+    at += widths[i];
+  }
+  return rgba;
 }

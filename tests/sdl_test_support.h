@@ -33,3 +33,15 @@ bool IsFigure(const std::vector<uint8_t>& rgba, int width, int x, int y);
 double ConnectedShare(const std::vector<uint8_t>& rgba, int width, int height, int x, int y);
 // Writes docs/rig/<name> for a look by eye, only when QUOBLY_RIG_PICTURES=1.
 void WriteRigPicture(const std::string& name, int width, int height, const std::vector<uint8_t>& rgba);
+
+// Whole-figure cells side by side: each frame added is cut to the figure's columns and a margin.
+struct FigureStrip {
+  int margin = 16;
+  std::vector<std::vector<uint8_t>> cells;
+  std::vector<int> widths;
+
+  void Add(const std::vector<uint8_t>& rgba);
+  int Width() const;
+  // The cells joined, Width() x ScreenHeight.
+  std::vector<uint8_t> Joined() const;
+};
