@@ -32,15 +32,7 @@ class BallHitsTest : public HeadlessTest {
   }
 
   Ball& PutBall(int index, float x, float y, float angle = 90, float speed = 8, int kind = BallMoving) {
-    Ball& ball = pools.balls[index];
-    ball.Init(ServedBall);
-    ball.active = 1;
-    ball.kind = kind;
-    ball.speed = speed;
-    ball.angle = angle;
-    ball.x = x;
-    ball.y = y;
-    return ball;
+    return PlaceBall(index, x, y, angle, speed, kind);
   }
   Bubble& PutBubble(int index, int kind, float x, float y, int hitPoints = 100) {
     Bubble& b = pools.frontBubbles[index];

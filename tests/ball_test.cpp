@@ -35,15 +35,7 @@ class BallTest : public HeadlessTest {
 
   // A moving ball as a serve and a launch leave it; speed 0 tests the edges without moving it.
   Ball& MovingBall(float x, float y, float angle, float speed = 0) {
-    Ball& ball = pools.balls[0];
-    ball.Init(ServedBall);
-    ball.active = 1;
-    ball.kind = BallMoving;
-    ball.speed = speed;
-    ball.angle = angle;
-    ball.x = x;
-    ball.y = y;
-    return ball;
+    return PlaceBall(0, x, y, angle, speed, BallMoving);
   }
 };
 

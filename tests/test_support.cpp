@@ -35,6 +35,18 @@ void ResetWorld() {
   platform::headless::ScriptRandom(nullptr);
 }
 
+Ball& PlaceBall(int index, float x, float y, float angle, float speed, int kind) {
+  Ball& ball = pools.balls[static_cast<size_t>(index)];
+  ball.Init(ServedBall);
+  ball.active = 1;
+  ball.kind = kind;
+  ball.speed = speed;
+  ball.angle = angle;
+  ball.x = x;
+  ball.y = y;
+  return ball;
+}
+
 void StartSaveFileRun() {
   rankings = RankingTables{};
   shell = ShellValues{};

@@ -27,6 +27,10 @@ class ScopedWorkDir {
   std::string previous_;
 };
 
+class Ball;
+// Ball `index` of the pool as a serve leaves it, then set moving (kind) at (x, y) with the angle and speed.
+Ball& PlaceBall(int index, float x, float y, float angle, float speed, int kind);
+
 // A test on the headless backend with a fresh world.
 class HeadlessTest : public ::testing::Test {
  protected:
