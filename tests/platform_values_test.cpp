@@ -116,19 +116,6 @@ TEST(ByteBuffer, AccessOutsideReadsZeroAndWritesNothing) {
   WriteBufferByte(nullptr, 0, 1);
 }
 
-TEST(ByteBuffer, SavesAndLoadsWholeFiles) {
-  ScopedWorkDir dir;
-  ByteBuffer buffer = CreateByteBuffer(3);
-  WriteBufferByte(buffer, 2, 7);
-  EXPECT_EQ(SaveByteBuffer(buffer, "b.bin"), 1);
-  ByteBuffer loaded = LoadByteBuffer("b.bin");
-  ASSERT_TRUE(loaded);
-  EXPECT_EQ(BufferSize(loaded), 3);
-  EXPECT_EQ(ReadBufferByte(loaded, 2), 7);
-  EXPECT_FALSE(LoadByteBuffer("missing.bin"));
-  EXPECT_EQ(SaveByteBuffer(buffer, "no/such/dir/b.bin"), 0);
-}
-
 TEST(ByteStream, ReadsEmbeddedLinesDroppingCarriageReturns) {
   static const uint8_t text[] = {'O', 'K', '\r', '\n', 'a', 'b', '\0', 'c', '\n', 'd'};
   RegisterEmbeddedFile("test/lines.txt", text, sizeof text);

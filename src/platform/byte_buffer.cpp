@@ -1,7 +1,5 @@
 #include "platform/byte_buffer.h"
 
-#include <cstdio>
-
 namespace platform {
 namespace {
 bool InBuffer(const ByteBuffer& buffer, int64_t offset, int64_t length) {
@@ -9,38 +7,11 @@ bool InBuffer(const ByteBuffer& buffer, int64_t offset, int64_t length) {
 }
 }  // namespace
 
-ByteBuffer LoadByteBuffer(const std::string& path) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return nullptr;
-  auto buffer = std::make_shared<ByteBufferData>();
-  unsigned char chunk[65536];
-  size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-    buffer->bytes.insert(buffer->bytes.end(), chunk, chunk + got);
-  bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) return nullptr;
-  return buffer;
-}
-
 ByteBuffer CreateByteBuffer(int size) {
   auto buffer = std::make_shared<ByteBufferData>();
   buffer->bytes.assign(size > 0 ? static_cast<size_t>(size) : 0, 0);
   return buffer;
 }
-
-int SaveByteBuffer(const ByteBuffer& buffer, const std::string& path) {
-  if (!buffer) return 0;
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return 0;
-  size_t size = buffer->bytes.size();
-  bool ok = size == 0 || std::fwrite(buffer->bytes.data(), 1, size, file) == size;
-  ok = std::fflush(file) == 0 && ok;
-  ok = std::fclose(file) == 0 && ok;
-  return ok ? 1 : 0;
-}
-
-int BufferSize(const ByteBuffer& buffer) { return buffer ? static_cast<int>(buffer->bytes.size()) : 0; }
 
 int ReadBufferByte(const ByteBuffer& buffer, int64_t offset) {
   if (!InBuffer(buffer, offset, 1)) return 0;

@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace platform {
@@ -11,12 +10,7 @@ struct ByteBufferData {
 };
 using ByteBuffer = std::shared_ptr<ByteBufferData>;
 
-// None when the file cannot be read.
-ByteBuffer LoadByteBuffer(const std::string& path);
 ByteBuffer CreateByteBuffer(int size);
-// 1 when the whole buffer was written, else 0.
-int SaveByteBuffer(const ByteBuffer& buffer, const std::string& path);
-int BufferSize(const ByteBuffer& buffer);
 
 // Accesses outside the buffer read 0 and write nothing.
 int ReadBufferByte(const ByteBuffer& buffer, int64_t offset);

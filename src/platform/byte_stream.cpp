@@ -1,27 +1,12 @@
 #include "platform/byte_stream.h"
 
-#include <utility>
-#include <vector>
-
 #include "platform/embedded_files.h"
 #include "platform/http_stream.h"
 
 namespace platform {
 namespace {
-std::vector<std::pair<std::string, StreamOpener>>& Schemes() {
-  static std::vector<std::pair<std::string, StreamOpener>> schemes = {{"http::", OpenHttpStream}};
-  return schemes;
-}
+constexpr const char HttpPrefix[] = "http::";
 }  // namespace
-
-void RegisterStreamScheme(const std::string& prefix, StreamOpener opener) {
-  for (auto& scheme : Schemes())
-    if (scheme.first == prefix) {
-      scheme.second = std::move(opener);
-      return;
-    }
-  Schemes().emplace_back(prefix, std::move(opener));
-}
 
 ByteStream OpenByteStream(const std::string& name, bool readable, bool writable) {
   if (const EmbeddedFile* file = FindIncbin(name)) {
@@ -31,9 +16,8 @@ ByteStream OpenByteStream(const std::string& name, bool readable, bool writable)
     stream->size = file->size;
     return stream;
   }
-  for (auto& scheme : Schemes())
-    if (name.compare(0, scheme.first.size(), scheme.first) == 0)
-      return scheme.second(name.substr(scheme.first.size()), readable, writable);
+  if (name.compare(0, sizeof HttpPrefix - 1, HttpPrefix) == 0)
+    return OpenHttpStream(name.substr(sizeof HttpPrefix - 1), readable, writable);
   return nullptr;
 }
 

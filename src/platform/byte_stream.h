@@ -1,7 +1,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,10 +15,6 @@ struct ByteStreamData {
   std::vector<uint8_t> owned;
 };
 using ByteStream = std::shared_ptr<ByteStreamData>;
-
-// Opens a stream for a scheme other than "incbin::"; "http::" is built in.
-using StreamOpener = std::function<ByteStream(const std::string& rest, bool readable, bool writable)>;
-void RegisterStreamScheme(const std::string& prefix, StreamOpener opener);
 
 // "incbin::" + path opens an embedded file, "http::" + host + path fetches a
 // reply body (http_stream.h); none when the name is unknown or the fetch fails.

@@ -20,7 +20,6 @@ int64_t ReadMilliseconds() {
 
 namespace headless {
 void SetClock(int64_t milliseconds) { detail::State().clock = milliseconds; }
-void AdvanceClock(int64_t milliseconds) { detail::State().clock += milliseconds; }
 }  // namespace headless
 
 namespace sdl {

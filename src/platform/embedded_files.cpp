@@ -25,6 +25,4 @@ const EmbeddedFile* FindIncbin(const std::string& name) {
   return FindEmbeddedFile(name.substr(sizeof IncbinPrefix - 1));
 }
 
-void ClearEmbeddedFiles() { Table().clear(); }
-
 }  // namespace platform

@@ -16,6 +16,5 @@ int RegisterEmbeddedFile(const std::string& name, const uint8_t* bytes, size_t s
 const EmbeddedFile* FindEmbeddedFile(const std::string& name);
 // The same for an opening name ("incbin::images/ball1.png").
 const EmbeddedFile* FindIncbin(const std::string& name);
-void ClearEmbeddedFiles();
 
 }  // namespace platform

@@ -30,7 +30,6 @@ void SetMouseButton(int held);
 void SetKey(int virtualKey, int held);
 void SetInactive(int inactive);
 void SetClock(int64_t milliseconds);
-void AdvanceClock(int64_t milliseconds);
 
 // Hands every RandomIntBetween(a, b) to source, which returns the number drawn; an empty source
 // goes back to the generator.

@@ -204,8 +204,6 @@ bool ReceiveReply(int fd, std::vector<uint8_t>& raw, Clock::time_point deadline)
 
 void SetHttpTimeLimit(int milliseconds) { timeLimit = milliseconds > 0 ? milliseconds : DefaultHttpTimeLimit; }
 
-int HttpTimeLimit() { return timeLimit; }
-
 std::vector<uint8_t> HttpReplyBody(const uint8_t* raw, size_t size) {
   HeaderScan header;
   header.Feed(raw, std::min(size, HttpHeaderCap));

@@ -19,7 +19,6 @@ constexpr int DefaultHttpTimeLimit = 4000;
 // How long one request may take in all, name lookup included, in milliseconds;
 // a request that runs out of time gives no stream.
 void SetHttpTimeLimit(int milliseconds);
-int HttpTimeLimit();
 
 // `rest` is "host[:port]/path?query" (port 80 when none is given).
 ByteStream OpenHttpStream(const std::string& rest, bool readable, bool writable);

@@ -9,7 +9,5 @@ namespace platform {
 // A number beyond the int range gives the nearest end of it.
 int TextToInt(const std::string& text);
 std::string IntToText(int value);
-std::string TrimText(const std::string& text);
-std::string LowerText(const std::string& text);
 
 }  // namespace platform
