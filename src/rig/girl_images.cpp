@@ -21,7 +21,7 @@ struct CostumeRow {
 };
 
 // clang-format off
-constexpr CostumeRow kCostumes[3][2] = {
+constexpr CostumeRow Costumes[3][2] = {
     //  Mune         Munep        Lowbody      Momo         outfit
     {{{1, "12"},   {1, "01"},   {1, "12"},   {1, "12"},   0},    // girl 0, level 1
      {{1, "11"},   {1, "01"},   {1, "11"},   {1, "00"},   1}},   // girl 0, level 3
@@ -80,7 +80,7 @@ void LoadGirlImages(int girl, int stage) {
   LoadPair(SlotFootLeft, 1, "Foot");
 
   int level = stage == 1 ? 1 : 3;
-  const CostumeRow& costume = kCostumes[girl][level == 1 ? 0 : 1];
+  const CostumeRow& costume = Costumes[girl][level == 1 ? 0 : 1];
   LoadPair(SlotMuneLeft, costume.mune.folder, "Mune", costume.mune.set);
   girlRig.outfitVariant = costume.outfitVariant;
   LoadPair(SlotMunepLeft, costume.munep.folder, "Munep", costume.munep.set);

@@ -10,7 +10,7 @@ namespace {
 
 // The three girls share one skeleton.
 // clang-format off
-constexpr int kBaseBoneLengths[3][RigBoneCount] = {
+constexpr int BaseBoneLengths[3][RigBoneCount] = {
     // hips-upper  upper-shoulder  upper-head  shoulder-arm  arm-hand  hips-thigh  thigh-leg  shoulder-chest
     {83,           184,            195,        141,          124,      40,         205,       73},
     {83,           184,            195,        141,          124,      40,         205,       73},
@@ -51,7 +51,7 @@ using Fr = FrameOf;
 
 // Back to front.
 // clang-format off
-constexpr PartRow kParts[RigSlotCount] = {
+constexpr PartRow Parts[RigSlotCount] = {
     // slot                joint body   turns             scale x                   scale y                 frame
     {SlotBHairLeft,      H,  true,  {H, None, None},    F::Stretch,        H,   F::Full,    None, Fr::None},
     {SlotBHairRight,     H,  true,  {H, None, None},    F::InverseStretch, H,   F::Full,    None, Fr::None},
@@ -98,7 +98,7 @@ constexpr PartRow kParts[RigSlotCount] = {
 void GirlRig::ComputeJoints(int girl) {
   if (girl >= 0 && girl <= 2) {
     for (int bone = 0; bone < RigBoneCount; ++bone)
-      boneLengths[bone] = platform::TruncateToInt(static_cast<float>(kBaseBoneLengths[girl][bone]) * scale);
+      boneLengths[bone] = platform::TruncateToInt(static_cast<float>(BaseBoneLengths[girl][bone]) * scale);
   }
   auto A = [this](int j) { return joints[j].angle; };
   auto s = [this](int j) { return joints[j].stretch; };
@@ -174,7 +174,7 @@ void GirlRig::Draw() {
     return 0;
   };
 
-  for (const PartRow& part : kParts) {
+  for (const PartRow& part : Parts) {
     if (outfitVariant == 2) {
       // The left chest hangs upright whatever the lean; the right one turns by twice the lean.
       if (part.slot == SlotMuneLeft) joints[LC].angle = -(joints[HP].angle + joints[UB].angle);

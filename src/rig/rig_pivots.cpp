@@ -8,7 +8,7 @@ struct PivotRow {
 };
 
 // clang-format off
-constexpr PivotRow kPivots[RigPairCount] = {
+constexpr PivotRow Pivots[RigPairCount] = {
     // part                      girl 0        girl 1        girl 2
     /* HeadLeft            */ {{84, 194},   {84, 194},   {84, 194}},
     /* HeadRight           */ {{0, 194},    {0, 194},    {0, 194}},
@@ -53,6 +53,6 @@ constexpr PivotRow kPivots[RigPairCount] = {
 bool IsHairPair(int pair) { return pair >= PairOfSlot(SlotFHairLeft) && pair <= PairOfSlot(SlotBHairRight); }
 
 RigPivot PartPivot(int pair, int girl) {
-  const PivotRow& row = kPivots[pair];
+  const PivotRow& row = Pivots[pair];
   return girl == 1 ? row.girl1 : girl == 2 ? row.girl2 : row.girl0;
 }
