@@ -61,6 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int girl = 0; girl < GirlCount; ++girl)
     for (int row = 0; row < RankingRows; ++row)
       Require(rankings.localNames[girl][row].size() == 10 && rankings.netNames[girl][row].size() == 10);
+  Require(shell.volume >= 0 && shell.volume <= LoudestVolume);
+  Require(shell.ballDesign >= 0 && shell.ballDesign <= LastBallDesign);
 
   bool usable = size >= static_cast<size_t>(save_layout::MinimumFileSize);
   if (usable) {

@@ -131,10 +131,10 @@ TEST_F(PlayFrameTest, TheVeilTheDimmerAndTheFrontBubblesFollowPhaseAndLayer) {
   }
 }
 
-TEST_F(PlayFrameTest, BallsShowTheirDesignHeldToTheFiveThereAre) {
+TEST_F(PlayFrameTest, BallsShowTheirDesign) {
   struct Case {
     int design, frame;
-  } cases[] = {{0, 0}, {2, 4}, {4, 8}, {-3, 0}, {9, 8}, {1 << 30, 8}};
+  } cases[] = {{0, 0}, {2, 4}, {4, 8}};
   for (const Case& c : cases) {
     shell.ballDesign = c.design;
     DrawOneFrame();

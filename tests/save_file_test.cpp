@@ -195,10 +195,36 @@ TEST_F(SaveFileTest, GarbageOfAFullSizeIsTakenAsItIs) {
   for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<uint8_t>(i * 131 + 17);
   WriteSaveBytes(file, ".000bin");
   StartSaveFileRun();
-  EXPECT_EQ(shell.volume, SaveInt32At(file, 1220));
+  EXPECT_EQ(shell.volume, std::clamp(SaveInt32At(file, 1220), 0, 10));
   EXPECT_EQ(rankings.localScores[0][0], SaveInt32At(file, 4));
   EXPECT_EQ(rankings.localNames[0][0], std::string(file.begin() + 8, file.begin() + 18));
   EXPECT_EQ(ReadSaveBytes(".000bin"), file);
+}
+
+TEST_F(SaveFileTest, HandEditedSettingsAreUsedAsTheNearestRealOnesAndKeptInTheFile) {
+  struct Case {
+    int32_t volume, design;  // as the file holds them
+    int usedVolume, usedDesign;
+  } cases[] = {{99, 1000, 10, 4}, {-4, -3, 0, 0}, {11, 5, 10, 4}, {INT_MIN, INT_MAX, 0, 4}, {7, 3, 7, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.volume << ", " << c.design);
+    std::vector<uint8_t> file = DefaultSaveBytes();
+    PutSaveInt32(file, 1220, c.volume);
+    PutSaveInt32(file, 1224, c.design);
+    WriteSaveBytes(file, ".000bin");
+    StartSaveFileRun();
+    EXPECT_EQ(shell.volume, c.usedVolume);
+    EXPECT_EQ(shell.ballDesign, c.usedDesign);
+    saveFile.WriteSettings();
+    saveFile.Store();
+    EXPECT_EQ(ReadSaveBytes(".000bin"), file) << "unchanged settings keep their bytes";
+
+    shell.volume = c.usedVolume == 0 ? 2 : c.usedVolume - 2;
+    saveFile.WriteSettings();
+    saveFile.Store();
+    PutSaveInt32(file, 1220, shell.volume);
+    EXPECT_EQ(ReadSaveBytes(".000bin"), file) << "a changed setting is stored, the other kept";
+  }
 }
 
 TEST_F(SaveFileTest, AFileThatCannotBeUsedIsKeptAsideAndTheDefaultsStored) {

@@ -274,8 +274,7 @@ TEST_F(GameSoundTest, EveryStartIsPausedThenGainThenUnpauseAtTheVolumeLevels) {
     int volume;
     float effect, music;
   };
-  for (const Case& c : {Case{6, 0.6f, 0.48f}, Case{0, 0, 0}, Case{10, 1, 0.8f}, Case{2, 0.2f, 0.16f}, Case{99, 1, 0.8f},
-                        Case{-4, 0, 0}}) {
+  for (const Case& c : {Case{6, 0.6f, 0.48f}, Case{10, 1, 0.8f}, Case{2, 0.2f, 0.16f}, Case{0, 0, 0}}) {
     SCOPED_TRACE(c.volume);
     ResetSoundValues();
     shell.volume = c.volume;

@@ -19,6 +19,7 @@
 #include "save/net_ranking.h"
 #include "save/ranking_tables.h"
 #include "save/save_file.h"
+#include "save_bytes.h"
 #include "shell/shared_images.h"
 #include "shell/shell_values.h"
 #include "shell/sound.h"
@@ -259,7 +260,7 @@ TEST_F(TitleScreenTest, TheVolumeShowsAsGrowingRisingBubbles) {
     std::vector<Drawn> bubbles;
   };
   const std::vector<Drawn> five = {{0, 450, 602}, {0, 480, 596}, {0, 510, 590}, {0, 540, 584}, {0, 570, 578}};
-  for (const Case& c : std::vector<Case>{{0, {}}, {2, {{0, 450, 602}}}, {10, five}, {99, five}, {-4, {}}}) {
+  for (const Case& c : std::vector<Case>{{0, {}}, {2, {{0, 450, 602}}}, {10, five}}) {
     SCOPED_TRACE(c.volume);
     shell.volume = c.volume;
     Pass(700, 700);
@@ -285,10 +286,7 @@ TEST_F(TitleScreenTest, VolumeButtonsStepByTwoWithinTheRangeAndAlwaysSetTheMusic
                  Case{4,  515, 6},    // the volume picture's middle raises
                  Case{6,  514, 4},
                  Case{8,  595, 10},
-                 // A hand-edited file's volume steps from the shown one and stays in range.
-                 Case{99, 450, 8},
-                 Case{99, 580, 10},
-                 Case{-4, 580, 2},
+                 // An odd volume, as a hand-edited file may hold, stays in range.
                  Case{1,  450, 0},
                  Case{9,  580, 10}}) {
     // clang-format on
@@ -314,11 +312,32 @@ TEST_F(TitleScreenTest, TheBallDesignButtonCyclesThroughTheFiveLooks) {
     ClickAt(300, 640);
     EXPECT_EQ(shell.ballDesign, expected);
   }
-  shell.ballDesign = 1000;  // from a hand-edited file
-  Pass(700, 700);
-  EXPECT_EQ(DrawsOf("ball1.png"), std::vector<Drawn>({{8, 395, 630}, {9, 395, 630}}));
-  ClickAt(300, 640);
-  EXPECT_EQ(shell.ballDesign, 0);
+}
+
+TEST_F(TitleScreenTest, AHandEditedFilesSettingsShowAndStepAsTheNearestRealOnes) {
+  const std::vector<Drawn> five = {{0, 450, 602}, {0, 480, 596}, {0, 510, 590}, {0, 540, 584}, {0, 570, 578}};
+  struct Case {
+    int32_t volume, design;  // as the file holds them
+    std::vector<Drawn> bubbles;
+    int ball;
+    int volumeX, volumeAfter, designAfter;
+  } cases[] = {{99, 1000, five, 4, 450, 8, 0}, {99, 1000, five, 4, 580, 10, 0}, {-4, -3, {}, 0, 580, 2, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.volume << ", " << c.design << " at x " << c.volumeX);
+    std::vector<uint8_t> file = DefaultSaveBytes();
+    PutSaveInt32(file, 1220, c.volume);
+    PutSaveInt32(file, 1224, c.design);
+    WriteSaveBytes(file);
+    saveFile.LoadOrCreate();
+    saveFile.ReadSettings();
+    Pass(700, 700);
+    EXPECT_EQ(DrawsOf("bubble1.png"), c.bubbles);
+    EXPECT_EQ(DrawsOf("ball1.png"), std::vector<Drawn>({{2 * c.ball, 395, 630}, {2 * c.ball + 1, 395, 630}}));
+    ClickAt(c.volumeX, 630);
+    EXPECT_EQ(shell.volume, c.volumeAfter);
+    ClickAt(300, 640);
+    EXPECT_EQ(shell.ballDesign, c.designAfter);
+  }
 }
 
 TEST_F(TitleScreenTest, AClickActsInThePassThePointerFirstEntersAnItem) {

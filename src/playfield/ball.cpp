@@ -7,6 +7,7 @@
 #include "playfield/bubble.h"
 #include "playfield/contact.h"
 #include "playfield/exit_door.h"
+#include "playfield/field_edges.h"
 #include "playfield/paddle.h"
 #include "playfield/play_values.h"
 #include "playfield/pointer.h"
@@ -21,9 +22,10 @@ namespace {
 constexpr int GlowFrames = 30;
 constexpr int LostFrames = 30;
 constexpr float LaunchSpeed = 8;
-constexpr float LeftWallX = 5;
-constexpr float RightWallX = 595;
-constexpr float FieldBottom = 650;
+// A ball meets a side wall this close to it, and is put back twice as far inside.
+constexpr float WallReach = 5;
+constexpr float LeftWallX = WallReach;
+constexpr float RightWallX = FieldWidth - WallReach;
 constexpr int MissFrames = 180;
 constexpr int PhaseFrames = 600;
 constexpr int LayerFadeFrames = 10;
@@ -156,7 +158,7 @@ void Ball::Update(int, int, int clicked) {
       if (x <= LeftWallX) {
         PlaySoundEffect(SeBound2);
         SpawnStarSplash(x, y);
-        x = 10;
+        x = LeftWallX + WallReach;
         if (angle > 90 && angle < 270) angle = MirrorAngle(angle);
         if (angle > 85 && angle < 95) angle = 85;
         if (angle > 265 && angle < 275) angle = 275;
@@ -164,7 +166,7 @@ void Ball::Update(int, int, int clicked) {
       } else if (x >= RightWallX) {
         PlaySoundEffect(SeBound2);
         SpawnStarSplash(x, y);
-        x = 590;
+        x = RightWallX - WallReach;
         if (angle < 90 || angle > 270) angle = MirrorAngle(angle);
         if (angle > 85 && angle < 95) angle = 95;
         if (angle > 265 && angle < 275) angle = 265;
@@ -196,10 +198,10 @@ void Ball::Update(int, int, int clicked) {
         }
       }
 
-      if (y > FieldBottom) {
+      if (y > FieldHeight) {
         PlaySoundEffect(SeBound2);
         SpawnStarBurst(x, y);
-        y = FieldBottom;
+        y = FieldHeight;
         angle = 360 - angle;
         if (play.playLayer == FrontLayer) {
           play.playLayer = BackLayer;

@@ -1,12 +1,13 @@
 #include "playfield/bg_flowers.h"
 
 #include "platform/random.h"
+#include "playfield/field_edges.h"
 #include "shell/shared_images.h"
 
 void BGFlowers::Respawn() {
   active = 1;
-  x = static_cast<float>(platform::RandomIntBetween(0, 600));
-  y = static_cast<float>(platform::RandomIntBetween(0, 650));
+  x = static_cast<float>(platform::RandomIntBetween(0, FieldWidth));
+  y = static_cast<float>(platform::RandomIntBetween(0, FieldHeight));
   timer = platform::RandomIntBetween(50, 120);
   image = sharedImages.stageBg2Image;
 }
@@ -20,8 +21,8 @@ void BGFlowers::Update() {
   scaleY = scaleX;
   // The next life is always a full one; this frame still draws the faded, full-grown flower.
   if (timer == 0) {
-    x = static_cast<float>(platform::RandomIntBetween(0, 600));
-    y = static_cast<float>(platform::RandomIntBetween(0, 650));
+    x = static_cast<float>(platform::RandomIntBetween(0, FieldWidth));
+    y = static_cast<float>(platform::RandomIntBetween(0, FieldHeight));
     timer = 120;
   }
 }

@@ -5,6 +5,7 @@
 #include "platform/degree_math.h"
 #include "platform/random.h"
 #include "playfield/contact.h"
+#include "playfield/field_edges.h"
 #include "playfield/pools.h"
 #include "playfield/spawners.h"
 #include "shell/shared_images.h"
@@ -18,8 +19,6 @@ constexpr int PulseFrames = 100;
 constexpr float FullSize = 45;
 constexpr float Gravity = 0.1f;
 constexpr float DuckExtraGravity = 0.2f;
-constexpr float FieldRight = 600;
-constexpr float FieldFloor = 650;
 constexpr float RiseSpeed = 2;
 constexpr float RisingExitY = -90;
 constexpr float SteerStep = 0.1f;
@@ -74,12 +73,12 @@ void Bubble::Update() {
       x = 0;
       vx = -vx;
     }
-    if (x > FieldRight) {
-      x = FieldRight;
+    if (x > FieldWidth) {
+      x = FieldWidth;
       vx = -vx;
     }
-    if (y + static_cast<float>(halfHeight) > FieldFloor) {
-      y = FieldFloor - static_cast<float>(halfHeight);
+    if (y + static_cast<float>(halfHeight) > FieldHeight) {
+      y = FieldHeight - static_cast<float>(halfHeight);
       bounceSpeed = std::max(bounceSpeed - 1, 0);
       vy = static_cast<float>(-bounceSpeed);
     }

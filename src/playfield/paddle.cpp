@@ -2,11 +2,12 @@
 
 #include "platform/degree_math.h"
 #include "playfield/ball.h"
+#include "playfield/field_edges.h"
 #include "playfield/play_values.h"
 #include "shell/sound.h"
 
 void Paddle::MoveTo(int newX) {
-  if (newX >= 0 && newX <= 600) x = static_cast<float>(newX);
+  if (newX >= 0 && newX <= FieldWidth) x = static_cast<float>(newX);
 }
 
 void Paddle::CollideBall(Ball& ball) {

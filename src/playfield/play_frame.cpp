@@ -5,6 +5,7 @@
 #include "platform/degree_math.h"
 #include "platform/drawing.h"
 #include "platform/input.h"
+#include "playfield/field_edges.h"
 #include "playfield/play_values.h"
 #include "playfield/pools.h"
 #include "playfield/stage_motion.h"
@@ -17,10 +18,10 @@ namespace {
 
 using platform::AbsReal;
 
-constexpr int FieldLeft = 20, FieldTop = 20, FieldWidth = 600, FieldHeight = 650;
+// Where the field lies on the screen.
+constexpr int FieldLeft = 20, FieldTop = 20;
 constexpr int ScrollPeriod = 64;
 constexpr int CatchPulseFrames = 30;
-constexpr int LastBallDesign = 4;
 
 bool StageCleared() { return play.playPhase == PhaseFrontCleared || play.playPhase == PhaseBackCleared; }
 
@@ -72,8 +73,7 @@ void FillField() {
 }
 
 void DrawBalls() {
-  // The setting comes from a file that may have been edited by hand.
-  int design = 2 * std::clamp(shell.ballDesign, 0, LastBallDesign);
+  int design = 2 * shell.ballDesign;
   for (Ball& ball : pools.balls) {
     ball.DrawFrame(design);
     if (ball.kind == BallLost) continue;

@@ -45,6 +45,8 @@ int MusicSetOf(int girl, int stage) { return stage == 5 || stage == 10 ? SharedM
 
 }  // namespace
 
+int StagePoseSequence(int girl, int stage) { return 6 * girl + StageRows[stage - 1].sequenceOffset; }
+
 void SetUpStage() {
   const int girl = shell.selectedGirl;
   const int stage = shell.stage;
@@ -52,7 +54,7 @@ void SetUpStage() {
   const platform::Image* pictures = sharedImages.bubbleImages;
 
   LoadGirlImages(girl, stage);
-  girlRig.StartSequence(6 * girl + row.sequenceOffset);
+  girlRig.StartSequence(StagePoseSequence(girl, stage));
 
   play.frontQuota = 0;
   for (Bubble& bubble : pools.frontBubbles) {

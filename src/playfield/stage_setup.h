@@ -27,6 +27,9 @@ inline constexpr FieldValues StageDoors[4] = {
 };
 // clang-format on
 
+// The girl's pose sequence on a stage 1..10: girl 0 plays 1 to 6, girl 1 7 to 12, girl 2 13 to 18.
+int StagePoseSequence(int girl, int stage);
+
 // The handler of StageSetup: builds the stage of shell.selectedGirl and shell.stage from scratch
 // and hands over to Serve.
 void SetUpStage();

@@ -3,6 +3,8 @@
 
 constexpr int GirlCount = 3;
 constexpr int RankingRows = 10;
+// A new local row's name until a name is typed: seven letters padded to the ten a name holds.
+inline constexpr char DefaultLocalName[] = "kestrix   ";
 
 // The local and network top tens of each girl, and the kept settings. Row 0 is
 // the best; every integer starts 0 and every text empty until the save file is read.

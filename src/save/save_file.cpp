@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -38,7 +39,6 @@ constexpr int VolumeOffset = SettingsOffset + 16;
 constexpr int BallDesignOffset = SettingsOffset + 20;
 
 constexpr int DefaultVolume = 2;
-const char DefaultLocalName[] = "kestrix   ";
 const char DefaultNetName[] = "no records";
 
 int LocalRow(int girl, int row) { return LocalRankingOffset + LocalRowSize * (RankingRows * girl + row); }
@@ -271,20 +271,31 @@ void SaveFile::LoadOrCreate() {
   Store();
 }
 
+namespace {
+// A hand-edited file may hold any setting: the game uses the nearest real one, and the file keeps
+// what it held while the setting in use is still the one it reads as.
+int ReadSetting(const platform::ByteBuffer& bank, int offset, int last) {
+  return std::clamp(ReadBufferInt32(bank, offset), 0, last);
+}
+void WriteSetting(const platform::ByteBuffer& bank, int offset, int last, int value) {
+  if (value != ReadSetting(bank, offset, last)) WriteBufferInt32(bank, offset, value);
+}
+}  // namespace
+
 void SaveFile::ReadSettings() {
   rankings.playCount = ReadBufferInt32(bank, PlayCountOffset);
   for (int girl = 0; girl < GirlCount; ++girl)
     rankings.bestStages[girl] = ReadBufferInt32(bank, BestStagesOffset + 4 * girl);
-  shell.volume = ReadBufferInt32(bank, VolumeOffset);
-  shell.ballDesign = ReadBufferInt32(bank, BallDesignOffset);
+  shell.volume = ReadSetting(bank, VolumeOffset, LoudestVolume);
+  shell.ballDesign = ReadSetting(bank, BallDesignOffset, LastBallDesign);
 }
 
 void SaveFile::WriteSettings() {
   WriteBufferInt32(bank, PlayCountOffset, rankings.playCount);
   for (int girl = 0; girl < GirlCount; ++girl)
     WriteBufferInt32(bank, BestStagesOffset + 4 * girl, rankings.bestStages[girl]);
-  WriteBufferInt32(bank, VolumeOffset, shell.volume);
-  WriteBufferInt32(bank, BallDesignOffset, shell.ballDesign);
+  WriteSetting(bank, VolumeOffset, LoudestVolume, shell.volume);
+  WriteSetting(bank, BallDesignOffset, LastBallDesign, shell.ballDesign);
 }
 
 void SaveFile::ReadLocalRanking() {

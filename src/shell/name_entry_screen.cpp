@@ -6,6 +6,7 @@
 #include "platform/drawing.h"
 #include "platform/input.h"
 #include "playfield/play_values.h"
+#include "playfield/stage_setup.h"
 #include "rig/girl_images.h"
 #include "rig/girl_rig.h"
 #include "save/ranking_tables.h"
@@ -13,6 +14,7 @@
 #include "shell/hud.h"
 #include "shell/image_font.h"
 #include "shell/input_state.h"
+#include "shell/ranking_headings.h"
 #include "shell/screen_backdrop.h"
 #include "shell/shell_values.h"
 #include "shell/sound.h"
@@ -24,16 +26,6 @@ constexpr int NotInTable = RankingRows;
 // An accepted Backspace is remembered under this code, apart from the letters.
 constexpr int BackspaceMark = 46;
 constexpr int MaxNameLength = 10;
-const char DefaultName[] = "kestrix   ";
-const char ShownDefaultName[] = "kestrix";
-const char* const Headings[GirlCount] = {"rona round", "delu round", "pema round"};
-
-// The stage's own pose sequence is 6 * girl + this; after the ending the
-// girl keeps her closing sequence.
-// clang-format off
-//                                    stage 1  2  3  4  5  6  7  8  9  10
-constexpr int StageSequenceOffsets[10] = {1,   2, 1, 2, 1, 2, 3, 4, 5, 6};
-// clang-format on
 
 int editRow = 0;
 
@@ -60,14 +52,15 @@ void InsertRow(int girl, int at) {
     rankings.localNetRanks[girl][row + 1] = rankings.localNetRanks[girl][row];
   }
   rankings.localScores[girl][at] = play.score;
-  rankings.localNames[girl][at] = DefaultName;
+  rankings.localNames[girl][at] = DefaultLocalName;
   rankings.localStages[girl][at] = shell.stage;
   rankings.localNetRanks[girl][at] = 0;
 }
 
+// The sequence of the stage the game ended on; after the ending the girl keeps her closing one.
 void StartStageSequence(int girl, int stage) {
   if (stage < 1 || stage > 10) return;
-  girlRig.StartSequence(6 * girl + StageSequenceOffsets[stage - 1]);
+  girlRig.StartSequence(StagePoseSequence(girl, stage));
 }
 
 // Returns false when the score missed the table and the screen is over.
@@ -103,7 +96,7 @@ void DrawRanking(int girl) {
   platform::SetBlendMode(platform::AlphaBlend);
   DrawLettersCentered("local ranking", 320, 50, 30);
   platform::SetDrawScale(0.5f, 0.5f);
-  DrawLettersCentered(Headings[girl], 320, 110, 20);
+  DrawLettersCentered(RankingHeadings[girl], 320, 110, 20);
   platform::SetDrawScale(0.7f, 0.7f);
   for (int row = 0; row < RankingRows; ++row) {
     int y = 170 + 45 * row;
@@ -113,7 +106,8 @@ void DrawRanking(int girl) {
     if (row == editRow)
       DrawLetters(input.nameText, 395, y, 21);
     else
-      DrawLetters(OnlySpaces(name) ? ShownDefaultName : name, 395, y, 21);
+      // The padding's spaces draw nothing.
+      DrawLetters(OnlySpaces(name) ? DefaultLocalName : name, 395, y, 21);
   }
   if (ScreenPromptShown()) {
     platform::SetDrawScale(0.5f, 0.5f);

@@ -13,6 +13,10 @@ constexpr int Ending = 35;
 constexpr int GameOver = 50;
 constexpr int NameEntry = 60;
 
+// The settings run from 0 to these; the save file holds what it reads to them.
+constexpr int LoudestVolume = 10;
+constexpr int LastBallDesign = 4;
+
 // The shell's values that several screens and the playfield read.
 struct ShellValues {
   int gameState = Startup;

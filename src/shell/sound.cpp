@@ -1,6 +1,5 @@
 #include "shell/sound.h"
 
-#include <algorithm>
 #include <iterator>
 #include <string>
 
@@ -62,8 +61,7 @@ SoundChannel* CurrentMusicChannel() {
 
 }  // namespace
 
-// A volume from a hand-edited save file never sets a gain beyond the range.
-float EffectGain() { return static_cast<float>(std::clamp(shell.volume, 0, 10)) / 10; }
+float EffectGain() { return static_cast<float>(shell.volume) / 10; }
 float MusicGain() { return EffectGain() * 0.8f; }
 
 void LoadEffectSounds() {

@@ -20,6 +20,7 @@
 #include "shell/hud.h"
 #include "shell/image_font.h"
 #include "shell/input_state.h"
+#include "shell/ranking_headings.h"
 #include "shell/screen_backdrop.h"
 #include "shell/shared_images.h"
 #include "shell/shell_values.h"
@@ -70,13 +71,12 @@ constexpr Region Items[] = {
 struct Selector {
   float x, y;              // the selector picture
   float balloonX, balloonY;
-  const char* heading;     // over the girl's ranking panels
 };
 
 constexpr Selector Selectors[GirlCount] = {
-    {100, 240, 30, 200, "rona round"},
-    { 30, 350, 80, 320, "delu round"},
-    { 80, 470, 25, 440, "pema round"},
+    {100, 240, 30, 200},
+    { 30, 350, 80, 320},
+    { 80, 470, 25, 440},
 };
 // clang-format on
 
@@ -134,8 +134,7 @@ void DrawSelectors() {
 void DrawBottomControls() {
   platform::DrawImageFrame(images.selector2, 275, 610, hoverItem == BallDesignButton ? 5 : 4);
 
-  // A hand-edited save file may hold any look or volume; show the nearest real one.
-  int design = std::clamp(shell.ballDesign, 0, 4);
+  int design = shell.ballDesign;
   SetSpriteState(1);
   platform::DrawImageFrame(sharedImages.ballImage, 395, 630, 2 * design);
   platform::SetDrawAlpha(static_cast<float>(std::abs(play.scrollX - 32)) / 32);
@@ -146,8 +145,7 @@ void DrawBottomControls() {
   platform::DrawImageFrame(images.selector2, 435, 610, volumeHovered ? 3 : 2);
 
   SetSpriteState(1);
-  int volume = std::clamp(shell.volume, 0, 10);
-  for (int i = 1; i <= volume; i += 2) {
+  for (int i = 1; i <= shell.volume; i += 2) {
     float scale = 0.2f + 0.08f * static_cast<float>(i);
     platform::SetDrawScale(scale, scale);
     platform::DrawImageFrame(sharedImages.bubbleImages[0], static_cast<float>(450 + 30 * (i / 2)),
@@ -160,7 +158,7 @@ void DrawRankingPanel(int girl) {
   SetSpriteState(0.7f);
   DrawLettersCentered(local ? "local ranking" : "network ranking", 420, 230, 21);
   platform::SetDrawScale(0.5f, 0.5f);
-  DrawLettersCentered(Selectors[girl].heading, 420, 263, 18);
+  DrawLettersCentered(RankingHeadings[girl], 420, 263, 18);
   platform::SetDrawScale(0.6f, 0.6f);
   for (int row = 0; row < RankingRows; ++row) {
     int y = 310 + 35 * row;
@@ -206,10 +204,7 @@ void ExchangeRankings() {
 }
 
 void ChangeVolume(int by) {
-  // A hand-edited file may hold any volume: step from the one the bubbles show and stay in range.
-  int volume = std::clamp(shell.volume, 0, 10);
-  if ((by < 0 && volume > 0) || (by > 0 && volume < 10)) volume = std::clamp(volume + by, 0, 10);
-  shell.volume = volume;
+  shell.volume = std::clamp(shell.volume + by, 0, LoudestVolume);
   // Set even when at a limit, so the music always matches the shown volume.
   platform::SetChannelGain(mainMusicChannel, MusicGain());
 }
@@ -220,10 +215,7 @@ void ActOnClick() {
     case NetRankingButton: ExchangeRankings(); break;
     case VolumeDownButton: ChangeVolume(-2); break;
     case VolumeUpButton: ChangeVolume(+2); break;
-    case BallDesignButton:
-      // Any look outside the five, as a hand-edited file may hold, starts the cycle again.
-      shell.ballDesign = shell.ballDesign >= 0 && shell.ballDesign < 4 ? shell.ballDesign + 1 : 0;
-      break;
+    case BallDesignButton: shell.ballDesign = shell.ballDesign < LastBallDesign ? shell.ballDesign + 1 : 0; break;
     default: ChooseGirl(hoverItem - 1); break;
   }
 }
