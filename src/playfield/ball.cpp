@@ -124,11 +124,7 @@ void SplitFrom(const Ball& ball, int times) {
 
 void Ball::Update(int, int, int clicked) {
   if (active <= 0) return;
-  if (kind != BallLost) {
-    timer += 1;
-    if (timer > GlowFrames) timer = 0;
-    animState = platform::TruncateToInt(AbsReal(static_cast<float>(timer - 15)) / 15 * 100);
-  }
+  if (kind != BallLost) StepGlow();
 
   const Paddle& paddle = pools.paddle;
   switch (kind) {
@@ -144,80 +140,11 @@ void Ball::Update(int, int, int clicked) {
       break;
 
     case BallMoving:
-      SpawnSparkle(x, y);
-      angle = platform::RealRemainder(angle, 360);
-      {
-        float fromX = x;
-        float fromY = y;
-        x += platform::CosineDeg(angle) * speed;
-        y += platform::SineDeg(angle) * speed;
-        if (speed > SweptSpeed) StopAtJumpedBox(*this, fromX, fromY);
-      }
-
-      // Near-vertical paths leave a wall 5 degrees off the vertical, near-horizontal ones 10 degrees upward.
-      if (x <= LeftWallX) {
-        PlaySoundEffect(SeBound2);
-        SpawnStarSplash(x, y);
-        x = LeftWallX + WallReach;
-        if (angle > 90 && angle < 270) angle = MirrorAngle(angle);
-        if (angle > 85 && angle < 95) angle = 85;
-        if (angle > 265 && angle < 275) angle = 275;
-        if (angle > 350 || angle < 10) angle = 350;
-      } else if (x >= RightWallX) {
-        PlaySoundEffect(SeBound2);
-        SpawnStarSplash(x, y);
-        x = RightWallX - WallReach;
-        if (angle < 90 || angle > 270) angle = MirrorAngle(angle);
-        if (angle > 85 && angle < 95) angle = 95;
-        if (angle > 265 && angle < 275) angle = 265;
-        if (angle > 170 && angle < 190) angle = 190;
-      }
-
-      if (y <= 0) {
-        y = 0;
-        angle = 360 - angle;
-        if (!StageCleared()) {
-          if (play.playLayer == BackLayer) {
-            SpawnStarBurst(x, y);
-            if (play.ballsInPlay > 1) {
-              play.ballsInPlay -= 1;
-              kind = BallLost;
-              timer = 0;
-            } else {
-              // The last ball stays in play and takes the field back to the front.
-              play.targetLayer = FrontLayer;
-              play.layerFadeTimer = LayerFadeFrames;
-            }
-          } else {
-            play.ballsInPlay -= 1;
-            PlaySoundEffect(SeBubblePan);
-            SpawnStarShower(x, y);
-            kind = BallLost;
-            timer = 0;
-          }
-        }
-      }
-
-      if (y > FieldHeight) {
-        PlaySoundEffect(SeBound2);
-        SpawnStarBurst(x, y);
-        y = FieldHeight;
-        angle = 360 - angle;
-        if (play.playLayer == FrontLayer) {
-          play.playLayer = BackLayer;
-          play.targetLayer = BackLayer;
-          play.layerFadeTimer = LayerFadeFrames;
-          if (currentMusic == 1) {
-            StopMusic();
-            StartMusic(2);
-            currentMusic = 2;
-            for (BGFlowers& flower : pools.bgFlowers) flower.Respawn();
-          }
-        } else if (!StageCleared()) {
-          speed += 1;
-          SpawnPointsPopup(x, y, IconSpeedUp);
-        }
-      }
+      Fly();
+      MeetSideWall();
+      // Both edges are tested in every frame; a ball bounced at the top cannot also meet the bottom.
+      MeetTopEdge();
+      MeetBottomEdge();
       break;
 
     case BallCaught:
@@ -230,25 +157,111 @@ void Ball::Update(int, int, int clicked) {
       }
       break;
 
-    case BallLost:
-      timer += 1;
-      if (timer > LostFrames) {
-        active = 0;
-        y = -999;
-        // A ball that fades out after the stage was cleared costs no life.
-        if (play.ballsInPlay == 0 && !StageCleared()) {
-          play.missTimer = MissFrames;
-          if (play.lives == 1) {
-            play.playPhase = PhaseGameOver;
-            play.phaseTimer = PhaseFrames;
-          }
-        }
-      }
-      scaleX = static_cast<float>(timer) / LostFrames * 30 + 1;
-      scaleY = scaleX;
-      alpha = 1 - static_cast<float>(timer) / LostFrames;
-      break;
+    case BallLost: StepLostAnimation(); break;
   }
+}
+
+void Ball::StepGlow() {
+  timer += 1;
+  if (timer > GlowFrames) timer = 0;
+  animState = platform::TruncateToInt(AbsReal(static_cast<float>(timer - 15)) / 15 * 100);
+}
+
+void Ball::Fly() {
+  SpawnSparkle(x, y);
+  angle = platform::RealRemainder(angle, 360);
+  float fromX = x;
+  float fromY = y;
+  x += platform::CosineDeg(angle) * speed;
+  y += platform::SineDeg(angle) * speed;
+  if (speed > SweptSpeed) StopAtJumpedBox(*this, fromX, fromY);
+}
+
+// Near-vertical paths leave a wall 5 degrees off the vertical, near-horizontal ones 10 degrees upward.
+void Ball::MeetSideWall() {
+  if (x <= LeftWallX) {
+    PlaySoundEffect(SeBound2);
+    SpawnStarSplash(x, y);
+    x = LeftWallX + WallReach;
+    if (angle > 90 && angle < 270) angle = MirrorAngle(angle);
+    if (angle > 85 && angle < 95) angle = 85;
+    if (angle > 265 && angle < 275) angle = 275;
+    if (angle > 350 || angle < 10) angle = 350;
+  } else if (x >= RightWallX) {
+    PlaySoundEffect(SeBound2);
+    SpawnStarSplash(x, y);
+    x = RightWallX - WallReach;
+    if (angle < 90 || angle > 270) angle = MirrorAngle(angle);
+    if (angle > 85 && angle < 95) angle = 95;
+    if (angle > 265 && angle < 275) angle = 265;
+    if (angle > 170 && angle < 190) angle = 190;
+  }
+}
+
+void Ball::MeetTopEdge() {
+  if (!(y <= 0)) return;
+  y = 0;
+  angle = 360 - angle;
+  if (StageCleared()) return;
+  if (play.playLayer == BackLayer) {
+    SpawnStarBurst(x, y);
+    if (play.ballsInPlay > 1) {
+      play.ballsInPlay -= 1;
+      kind = BallLost;
+      timer = 0;
+    } else {
+      // The last ball stays in play and takes the field back to the front.
+      play.targetLayer = FrontLayer;
+      play.layerFadeTimer = LayerFadeFrames;
+    }
+  } else {
+    play.ballsInPlay -= 1;
+    PlaySoundEffect(SeBubblePan);
+    SpawnStarShower(x, y);
+    kind = BallLost;
+    timer = 0;
+  }
+}
+
+void Ball::MeetBottomEdge() {
+  if (!(y > FieldHeight)) return;
+  PlaySoundEffect(SeBound2);
+  SpawnStarBurst(x, y);
+  y = FieldHeight;
+  angle = 360 - angle;
+  if (play.playLayer == FrontLayer) {
+    play.playLayer = BackLayer;
+    play.targetLayer = BackLayer;
+    play.layerFadeTimer = LayerFadeFrames;
+    if (currentMusic == 1) {
+      StopMusic();
+      StartMusic(2);
+      currentMusic = 2;
+      for (BGFlowers& flower : pools.bgFlowers) flower.Respawn();
+    }
+  } else if (!StageCleared()) {
+    speed += 1;
+    SpawnPointsPopup(x, y, IconSpeedUp);
+  }
+}
+
+void Ball::StepLostAnimation() {
+  timer += 1;
+  if (timer > LostFrames) {
+    active = 0;
+    y = -999;
+    // A ball that fades out after the stage was cleared costs no life.
+    if (play.ballsInPlay == 0 && !StageCleared()) {
+      play.missTimer = MissFrames;
+      if (play.lives == 1) {
+        play.playPhase = PhaseGameOver;
+        play.phaseTimer = PhaseFrames;
+      }
+    }
+  }
+  scaleX = static_cast<float>(timer) / LostFrames * 30 + 1;
+  scaleY = scaleX;
+  alpha = 1 - static_cast<float>(timer) / LostFrames;
 }
 
 void Ball::CollideDoor(const ExitDoor& door) {
@@ -267,21 +280,30 @@ void Ball::CollideDoor(const ExitDoor& door) {
 }
 
 void Ball::CollideBubble(Bubble& bubble) {
-  if (bubble.active <= 0 || bubble.hitPoints <= 0 || StageCleared()) {
-    bubble.hitLatch = 0;
-    return;
-  }
-  if (!InContact(*this, bubble, static_cast<float>(hitHalfWidth + bubble.hitHalfWidth))) {
-    bubble.hitLatch = 0;
-    return;
-  }
-  if (bubble.hitLatch != 0) return;
+  if (!TouchesAnew(bubble)) return;
+  HitBubble(bubble);
+  DamageBubble(bubble);
+  if (bubble.hitPoints > 0)
+    TurnOffBubble(bubble);
+  else
+    PopBubble(bubble);
+}
 
+// A contact counts once; the latch clears at the first test without one.
+bool Ball::TouchesAnew(Bubble& bubble) const {
+  if (bubble.active <= 0 || bubble.hitPoints <= 0 || StageCleared() ||
+      !InContact(*this, bubble, static_cast<float>(hitHalfWidth + bubble.hitHalfWidth))) {
+    bubble.hitLatch = 0;
+    return false;
+  }
+  return bubble.hitLatch == 0;
+}
+
+void Ball::HitBubble(Bubble& bubble) const {
   PlaySoundEffect(bubble.kind == Duck ? SeCwack : SeBubbleHit);
   SpawnStarSplash(x, y);
 
-  bool front = play.playLayer == FrontLayer;
-  if (front) {
+  if (play.playLayer == FrontLayer) {
     play.score += 10;
     SpawnPointsPopup(x, y, 10);
   } else {
@@ -296,7 +318,9 @@ void Ball::CollideBubble(Bubble& bubble) {
   else
     bubble.vy += 2;
   bubble.hitLatch = 1;
+}
 
+void Ball::DamageBubble(Bubble& bubble) {
   switch (bubble.kind) {
     case Duck:
     case RisingBubble: break;
@@ -307,32 +331,34 @@ void Ball::CollideBubble(Bubble& bubble) {
       break;
     default: bubble.hitPoints -= play.hitPower; break;
   }
+}
 
-  if (bubble.hitPoints > 0) {
-    // Measured from the direction a, the new path makes three times the old angle.
-    float a = AngleBetween(x, y, bubble.x, bubble.y);
-    angle = 3 * angle - 2 * a;
-    if (angle < 0) angle += 360;
-    if (angle >= 360) angle -= 360;
+void Ball::TurnOffBubble(Bubble& bubble) {
+  // Measured from the direction a, the new path makes three times the old angle.
+  float a = AngleBetween(x, y, bubble.x, bubble.y);
+  angle = 3 * angle - 2 * a;
+  if (angle < 0) angle += 360;
+  if (angle >= 360) angle -= 360;
 
-    if (bubble.kind == Duck) return;
-    if (bubble.kind == ToughBubble) {
-      // A tough bubble swells as it weakens.
-      bubble.halfWidth = platform::TruncateToInt(45 * (1 + 5 * static_cast<float>(100 - bubble.hitPoints) / 100));
-    } else {
-      bubble.halfWidth = bubble.hitPoints * 45 / 100;
-    }
-    bubble.halfHeight = bubble.halfWidth;
-    bubble.hitHalfWidth = bubble.halfWidth - 6;
-    bubble.hitHalfHeight = bubble.hitHalfWidth;
-    return;
+  if (bubble.kind == Duck) return;
+  if (bubble.kind == ToughBubble) {
+    // A tough bubble swells as it weakens.
+    bubble.halfWidth = platform::TruncateToInt(45 * (1 + 5 * static_cast<float>(100 - bubble.hitPoints) / 100));
+  } else {
+    bubble.halfWidth = bubble.hitPoints * 45 / 100;
   }
+  bubble.halfHeight = bubble.halfWidth;
+  bubble.hitHalfWidth = bubble.halfWidth - 6;
+  bubble.hitHalfHeight = bubble.hitHalfWidth;
+}
 
+void Ball::PopBubble(Bubble& bubble) {
   PlaySoundEffect(SeBubblePan);
   SpawnStarBurst(x, y);
   bubble.hitPoints = 0;
   bubble.animState = BubblePopping;
   bubble.timer = 0;
+  bool front = play.playLayer == FrontLayer;
   if (front) {
     play.doorOpenTarget += 1;
     play.bonus += 1000;
@@ -344,6 +370,18 @@ void Ball::CollideBubble(Bubble& bubble) {
     play.bonus += 500;
   }
 
+  ReleaseItem(bubble);
+
+  if (front) {
+    play.frontQuota -= 1;
+    if (play.frontQuota <= 0) StartClearedPhase(PhaseFrontCleared);
+  } else {
+    play.backQuota -= 1;
+    if (play.backQuota <= 0) StartClearedPhase(PhaseBackCleared);
+  }
+}
+
+void Ball::ReleaseItem(const Bubble& bubble) {
   switch (bubble.kind) {
     case CatchBubble:
       play.catchCount += 1;
@@ -362,14 +400,6 @@ void Ball::CollideBubble(Bubble& bubble) {
       SpawnPointsPopup(bubble.x, bubble.y, IconSplit);
       break;
     case MultiBallBubble: SplitFrom(*this, MultiBallSplits); break;
-  }
-
-  if (front) {
-    play.frontQuota -= 1;
-    if (play.frontQuota <= 0) StartClearedPhase(PhaseFrontCleared);
-  } else {
-    play.backQuota -= 1;
-    if (play.backQuota <= 0) StartClearedPhase(PhaseBackCleared);
   }
 }
 

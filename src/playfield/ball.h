@@ -25,4 +25,20 @@ class Ball : public FieldObject {
   virtual void CollideBubble(Bubble& bubble);
   // Direction in which (x1, y1) lies as seen from (x2, y2), 0 up to 360, y down.
   static float AngleBetween(float x1, float y1, float x2, float y2);
+
+ private:
+  // The steps of a frame.
+  void StepGlow();
+  void Fly();
+  void MeetSideWall();
+  void MeetTopEdge();
+  void MeetBottomEdge();
+  void StepLostAnimation();
+  // The steps of a bubble test.
+  bool TouchesAnew(Bubble& bubble) const;
+  void HitBubble(Bubble& bubble) const;
+  static void DamageBubble(Bubble& bubble);
+  void TurnOffBubble(Bubble& bubble);
+  void PopBubble(Bubble& bubble);
+  void ReleaseItem(const Bubble& bubble);
 };
