@@ -373,3 +373,16 @@ TEST_F(TitleScreenTest, TheNetworkButtonStoresTheNetworkTablesAndKeepsTheScreen)
   EXPECT_FALSE(DrawsOf("title.png").empty());
   rankingServerHost = host;
 }
+
+TEST_F(TitleScreenTest, TenHugeNamesFromTheServerCostNoMoreDrawsThanTheRowsCanShow) {
+  for (std::string& name : rankings.netNames[0]) name = std::string(65536, 'w');
+  shell.stateFrame = 300;
+  Pass(150, 300);
+  int letters = 0;
+  for (const auto& draw : hl::Draws())
+    if (draw.image == sharedImages.alphaFontImage && draw.y >= 310) ++letters;
+  // Row letters from x 430 every 18 pixels: 33 cells start left of x 1024.
+  EXPECT_EQ(letters, 10 * 33);
+  EXPECT_EQ(Words()[2], "430,310:" + std::string(33, 'w'));
+  EXPECT_EQ(rankings.netNames[0][9].size(), 65536u);
+}
