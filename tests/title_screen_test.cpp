@@ -367,6 +367,10 @@ TEST_F(TitleScreenTest, TheNetworkButtonStoresTheNetworkTablesAndKeepsTheScreen)
   int storedLocal = SavedInt(save_layout::LocalRankingOffset);
   rankings.localScores[0][0] = storedLocal + 1;  // reaches the file only with a name entry
   ClickAt(150, 610);
+  // The requests go out beside the title; what they bring is stored once they are done.
+  ASSERT_GT(RunPassesUntil(
+                At(700, 700), [] { return !netRanking.ExchangeRunning(); }, 50000000),
+            0);
   EXPECT_EQ(shell.gameState, Title);
   EXPECT_EQ(SavedInt(save_layout::NetRankingOffset + save_layout::NetRowSize * (2 * RankingRows + 4)), 4321);
   EXPECT_EQ(SavedInt(save_layout::LocalRankingOffset), storedLocal);
