@@ -303,11 +303,16 @@ TEST_F(HudTest, TheSequenceDrawsDecorationsThenTheValuesAndOnlyPlayAddsLivesAndO
 }
 
 TEST_F(HudTest, ANetworkNameOfAnyBytesDrawsOnlyItsLetters) {
-  std::string name;
-  for (int b = 0; b < 256; ++b) name += static_cast<char>(b);
-  shell.hiName = name;
-  DrawHiName();
-  std::vector<Cell> expected;
-  for (int k = 0; k < 26; ++k) expected.push_back({k, 690.0f + 21 * ('a' + k), 220});
-  EXPECT_EQ(Cells(sharedImages.alphaFontImage), expected);
+  // Every byte, sixteen at a time: the cells from x 690 to the picture's edge.
+  for (int first = 0; first < 256; first += 16) {
+    std::string name;
+    std::vector<Cell> expected;
+    for (int b = first; b < first + 16; ++b) {
+      name += static_cast<char>(b);
+      if (b >= 'a' && b <= 'z') expected.push_back({b - 'a', 690.0f + 21 * (b - first), 220});
+    }
+    shell.hiName = name;
+    DrawHiName();
+    EXPECT_EQ(Cells(sharedImages.alphaFontImage), expected) << first;
+  }
 }

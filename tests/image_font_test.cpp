@@ -163,3 +163,49 @@ TEST_F(ImageFontTest, ScoreDigitsAreExactUpToTwoToTheTwentyFourthAndAlwaysInTheF
     }
   }
 }
+
+TEST_F(ImageFontTest, ALongTextStopsAtTheRightEdgeWithEveryLetterThatCanShowDrawn) {
+  // The real font's cell, so a mirrored or turned glyph reaches as far as the game's does.
+  std::vector<uint8_t> pixels(26 * 30 * 60 * 4, 255);
+  sharedImages.alphaFontImage = platform::LoadImageCells(RegisterTestPng("alphafont30", 26 * 30, 60, pixels, true), 30,
+                                                         60, 0, 26, platform::DefaultImageFlags);
+  platform::SetImagePivot(sharedImages.alphaFontImage, 0, 0);
+  std::string name;
+  for (int i = 0; i < 65536; ++i) name += static_cast<char>('a' + i % 26);
+
+  struct Case {
+    const char* what;
+    float rotation, scale;
+    int x, step;
+    int clipRight;    // the clip box's right edge
+    float reachLeft;  // how far left of its cell a glyph covers pixels
+  } cases[] = {
+      {"network panel", 0, 0.6f, 430, 18, 1024, 0},        {"hud name", 0, 1, 690, 21, 1024, 0},
+      {"mirrored", 0, -0.6f, 430, 18, 1024, 18},           {"a quarter turn", 90, 1, 430, 18, 1024, 60},
+      {"half a turn", 180, 1, 430, 18, 1024, 30},          {"a clip box", 0, 1, 100, 21, 300, 0},
+      {"starting past the edge", 0, 1, 2000, 21, 1024, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::SetDrawRotationScale(c.rotation, c.scale, c.scale);
+    platform::SetClipRect(0, 0, c.clipRight, 768);
+    DrawLetters(name, c.x, 40, c.step);
+    std::vector<hl::DrawRecord> drawn = hl::Draws();
+    hl::ClearDraws();
+    // Every letter that reaches into the picture, and only a few past it.
+    size_t showing = 0;
+    while (c.x + static_cast<float>(showing) * c.step - c.reachLeft < c.clipRight) ++showing;
+    EXPECT_GE(drawn.size(), showing);
+    EXPECT_LE(drawn.size(), showing + 2);
+    // The same letters, in the same cells, as a text that fits.
+    DrawLetters(name.substr(0, drawn.size()), c.x, 40, c.step);
+    ASSERT_EQ(hl::Draws().size(), drawn.size());
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      EXPECT_EQ(hl::Draws()[i].frame, static_cast<int>(i % 26)) << i;
+      EXPECT_EQ(hl::Draws()[i].x, drawn[i].x) << i;
+      EXPECT_EQ(hl::Draws()[i].x, static_cast<float>(c.x + static_cast<int>(i) * c.step)) << i;
+    }
+    hl::ClearDraws();
+  }
+  platform::ResetDrawState();
+}

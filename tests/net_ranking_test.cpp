@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <fstream>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "loopback_server.h"
 #include "platform/byte_stream.h"
 #include "platform/http_stream.h"
+#include "platform/input.h"
 #include "save/ranking_tables.h"
 #include "save/save_file.h"
 #include "save_bytes.h"
@@ -77,6 +79,10 @@ void ExpectTablesEqual(const RankingTables& got, const RankingTables& want) {
     }
 }
 
+// Passes enough for any exchange to end: headless passes never wait, so this only stops a test
+// that would otherwise run for ever.
+constexpr int EnoughPasses = 50000000;
+
 }  // namespace
 
 class NetRankingTest : public HeadlessTest {
@@ -88,6 +94,7 @@ class NetRankingTest : public HeadlessTest {
   void TearDown() override {
     rankingServerHost = builtHost;
     platform::SetHttpTimeLimit(platform::DefaultHttpTimeLimit);
+    SetExchangeTimeLimit(DefaultExchangeTimeLimit);
     HeadlessTest::TearDown();
   }
   // The default file's tables, with known ranks so that a reply that sets them to 0 shows.
@@ -324,15 +331,73 @@ TEST_F(NetRankingTest, TheTitleGoesOnAfterTheButtonMeetsABadServer) {
   StartScriptedGame();
   RunPasses(Hold(600, 300, 3));
   int presents = platform::headless::PresentCount();
-  RunPasses(Click(120, 630) + Hold(600, 300, 3));
+  RunPasses(Click(120, 630));
+  int passes = RunPassesUntil(
+      Hold(600, 300), [] { return !netRanking.ExchangeRunning(); }, EnoughPasses);
+  ASSERT_GT(passes, 0);
   EXPECT_EQ(server.Requests().size(), 6u);
   EXPECT_EQ(shell.gameState, Title);
-  EXPECT_EQ(platform::headless::PresentCount(), presents + 5);
+  EXPECT_EQ(platform::headless::PresentCount(), presents + 2 + passes);
   EXPECT_EQ(rankings.netNames[1][9], TopName(3, 10));
   EXPECT_EQ(rankings.localNetRanks[2][0], Rank(4, 0));
   std::vector<uint8_t> file = ReadSaveBytes();
   EXPECT_EQ(std::string(file.begin() + 664 + 18 * 19 + 4, file.begin() + 664 + 18 * 19 + 14),
             TopName(3, 10) + std::string(3, '\xff'));
+}
+
+TEST_F(NetRankingTest, TheTitleGoesOnDrawingWhileASilentServerSpendsTheWholeBudget) {
+  SetExchangeTimeLimit(400);                   // for all six requests; one alone may take 4 s
+  LoopbackServer server({{"", After::Hold}});  // every connection accepted, never answered
+  rankingServerHost = server.Host();
+  StartScriptedGame();
+  RunPasses(Hold(600, 300, 3));
+  RankingTables want = rankings;
+  std::vector<uint8_t> stored = ReadSaveBytes();
+  const int design = shell.ballDesign;
+
+  RunPasses(Click(120, 630));
+  // Clicks on the ball-design button every other pass: none acts until the exchange has ended.
+  int presents = platform::headless::PresentCount();
+  int passes = RunPassesUntil(
+      [](int pass) {
+        PassInput in = At(315, 630);
+        in.button = pass % 2 == 1;
+        return in;
+      },
+      [&] { return shell.ballDesign != design; }, EnoughPasses);
+  ASSERT_GT(passes, 0);
+  EXPECT_GT(passes, 4);  // frames came while the server held the first request
+  EXPECT_EQ(platform::headless::PresentCount(), presents + passes);
+  EXPECT_EQ(shell.ballDesign, design + 1);
+  EXPECT_FALSE(netRanking.ExchangeRunning());
+  // The first request spent the budget; the five after it failed at once, unsent. (A connection
+  // that sends nothing may come from another test's process that took this port for a free one.)
+  std::vector<std::string> requests = server.Requests();
+  EXPECT_LE(std::count_if(requests.begin(), requests.end(), [](const std::string& r) { return !r.empty(); }), 1);
+  ExpectTablesEqual(rankings, want);
+  EXPECT_EQ(ReadSaveBytes(), stored);
+}
+
+TEST_F(NetRankingTest, EscapeDuringTheExchangeQuitsAtOnceAndStoresNoneOfIt) {
+  platform::SetHttpTimeLimit(300);
+  LoopbackServer server({{HttpReply(RankingBody(0))}, {"", After::Hold}});  // a whole reply, then silence
+  rankingServerHost = server.Host();
+  StartScriptedGame();
+  RunPasses(Hold(600, 300, 3));
+  RankingTables want = rankings;
+  std::vector<uint8_t> stored = ReadSaveBytes();
+
+  RunPasses(Click(120, 630));
+  ASSERT_GT(RunPassesUntil(
+                Hold(600, 300), [&] { return server.Requests().size() >= 2; }, EnoughPasses),
+            0);
+  ASSERT_TRUE(netRanking.ExchangeRunning());
+  int ends = platform::headless::EndProgramCount();
+  EXPECT_EQ(RunPasses(PressKey(platform::KeyEscape)), 0);  // the loop ends before another pass
+  EXPECT_EQ(platform::headless::EndProgramCount(), ends + 1);
+  // The first reply had come, but an exchange that did not end changes nothing.
+  ExpectTablesEqual(rankings, want);
+  EXPECT_EQ(ReadSaveBytes(), stored);
 }
 
 TEST(HttpStream, ANameThatCannotMakeAValidRequestOpensNothing) {

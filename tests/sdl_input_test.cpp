@@ -10,6 +10,7 @@
 #include "platform/lifecycle.h"
 #include "platform/sdl_backend.h"
 #include "sdl_test_support.h"
+#include "shell/input_state.h"
 
 using namespace platform;
 
@@ -115,6 +116,39 @@ TEST_F(SdlInputTest, ATapBetweenTwoReadsIsHeldForThePassItFellIn) {
         Key(SDLK_ESCAPE, *e == 'd');
     }
     EXPECT_EQ(IsKeyHeld(KeyEscape), step.held) << step.events;
+  }
+}
+
+TEST_F(SdlInputTest, AClickShorterThanAPassIsHeldByTheNextReadAndClicksOnce) {
+  struct Step {
+    const char* events;  // d: button down, u: button up, k: a key read mid-pass, p: the pass ends with a present
+    int held, clicked;   // as the next pass's Poll finds them
+  } steps[] = {
+      {"du", 1, 1},                                  // tapped before the read
+      {"p", 0, 0},                                   // and gone in the next pass
+      {"d", 1, 1},    {"p", 1, 0},     {"p", 1, 0},  // a held button clicks once
+      {"u", 0, 0},                                   // and is up as soon as it is released
+      {"dup", 1, 1},                                 // tapped while a frame was drawn
+      {"p", 0, 0},    {"pdukp", 1, 1},               // tapped after the read, seen by a key read
+      {"p", 0, 0},    {"dudup", 1, 1},               // two taps in one pass are one click
+      {"p", 0, 0},    {"dp", 1, 1},                  // let go and pressed again between two reads:
+      {"udp", 0, 0},  {"p", 1, 1},                   // up in one pass, the new click in the next
+      {"udup", 0, 0}, {"p", 1, 1},     {"p", 0, 0},  // the same with a tap
+  };
+  InputState state;
+  for (const Step& step : steps) {
+    for (const char* e = step.events; *e; ++e) {
+      if (*e == 'p')
+        PresentFrame(0);
+      else if (*e == 'k')
+        IsKeyHeld(KeySpace);
+      else
+        Button(SDL_BUTTON_LEFT, *e == 'd');
+    }
+    state.Poll();
+    SCOPED_TRACE(step.events);
+    EXPECT_EQ(state.buttonHeld, step.held);
+    EXPECT_EQ(state.clicked, step.clicked);
   }
 }
 

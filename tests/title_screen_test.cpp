@@ -386,9 +386,26 @@ TEST_F(TitleScreenTest, TheNetworkButtonStoresTheNetworkTablesAndKeepsTheScreen)
   int storedLocal = SavedInt(save_layout::LocalRankingOffset);
   rankings.localScores[0][0] = storedLocal + 1;  // reaches the file only with a name entry
   ClickAt(150, 610);
+  // The requests go out beside the title; what they bring is stored once they are done.
+  ASSERT_GT(RunPassesUntil(
+                At(700, 700), [] { return !netRanking.ExchangeRunning(); }, 50000000),
+            0);
   EXPECT_EQ(shell.gameState, Title);
   EXPECT_EQ(SavedInt(save_layout::NetRankingOffset + save_layout::NetRowSize * (2 * RankingRows + 4)), 4321);
   EXPECT_EQ(SavedInt(save_layout::LocalRankingOffset), storedLocal);
   EXPECT_FALSE(DrawsOf("title.png").empty());
   rankingServerHost = host;
+}
+
+TEST_F(TitleScreenTest, TenHugeNamesFromTheServerCostNoMoreDrawsThanTheRowsCanShow) {
+  for (std::string& name : rankings.netNames[0]) name = std::string(65536, 'w');
+  shell.stateFrame = 300;
+  Pass(150, 300);
+  int letters = 0;
+  for (const auto& draw : hl::Draws())
+    if (draw.image == sharedImages.alphaFontImage && draw.y >= 310) ++letters;
+  // Row letters from x 430 every 18 pixels: 33 cells start left of x 1024.
+  EXPECT_EQ(letters, 10 * 33);
+  EXPECT_EQ(Words()[2], "430,310:" + std::string(33, 'w'));
+  EXPECT_EQ(rankings.netNames[0][9].size(), 65536u);
 }

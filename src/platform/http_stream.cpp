@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -21,7 +22,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int timeLimit = DefaultHttpTimeLimit;
+// Set by tests on the game's thread, read by the thread of a ranking exchange.
+std::atomic<int> timeLimit = DefaultHttpTimeLimit;
 
 struct Target {
   std::string host;     // as sent in the Host line
@@ -223,9 +225,14 @@ std::vector<uint8_t> HttpReplyBody(const uint8_t* raw, size_t size) {
 }
 
 ByteStream OpenHttpStream(const std::string& rest, bool, bool) {
+  return OpenHttpStreamBy(rest, Clock::time_point::max());
+}
+
+ByteStream OpenHttpStreamBy(const std::string& rest, Clock::time_point deadline) {
   Target target;
   if (!ParseTarget(rest, target)) return nullptr;
-  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeLimit);
+  deadline = std::min(deadline, Clock::now() + std::chrono::milliseconds(timeLimit.load()));
+  if (Clock::now() >= deadline) return nullptr;
   AddressList addresses;
   if (!LookUp(target, deadline, addresses)) return nullptr;
   int fd = Connect(addresses.list, deadline);

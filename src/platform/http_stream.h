@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,6 +23,8 @@ void SetHttpTimeLimit(int milliseconds);
 
 // `rest` is "host[:port]/path?query" (port 80 when none is given).
 ByteStream OpenHttpStream(const std::string& rest, bool readable, bool writable);
+// The same, given up at `deadline` if that comes before the time limit; safe on any thread.
+ByteStream OpenHttpStreamBy(const std::string& rest, std::chrono::steady_clock::time_point deadline);
 
 // The body of a raw reply as the stream holds it: what follows the first empty
 // line of the header, within the caps, up to the first over-long line.

@@ -29,6 +29,23 @@ void ReleaseEverything() {
   s.keys.fill(0);
   s.keysPressedThisPass.fill(0);
   s.mouseButton = false;
+  s.mousePressUnread = false;
+  s.mouseReleaseUnread = false;
+  s.mouseReadHeld = false;
+}
+
+// The pointer in window pixels: where SDL last saw it move, or, before any motion in the window as it
+// now stands, where the system has it (SDL's place would be stale or the window's corner).
+void PointerInWindow(SDL_Window* window, bool moved, int& x, int& y) {
+  if (moved) {
+    SDL_GetMouseState(&x, &y);
+    return;
+  }
+  int windowX = 0, windowY = 0;
+  SDL_GetGlobalMouseState(&x, &y);
+  SDL_GetWindowPosition(window, &windowX, &windowY);
+  x -= windowX;
+  y -= windowY;
 }
 
 }  // namespace
@@ -53,8 +70,11 @@ void PumpEvents() {
       }
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
-        if (event.button.button == SDL_BUTTON_LEFT) s.mouseButton = event.type == SDL_MOUSEBUTTONDOWN;
+        if (event.button.button != SDL_BUTTON_LEFT) break;
+        s.mouseButton = event.type == SDL_MOUSEBUTTONDOWN;
+        (s.mouseButton ? s.mousePressUnread : s.mouseReleaseUnread) = true;
         break;
+      case SDL_MOUSEMOTION: s.pointerMoved = true; break;
       case SDL_WINDOWEVENT:
         switch (event.window.event) {
           case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -67,6 +87,9 @@ void PumpEvents() {
             s.inactive = false;
             ReleaseEverything();
             break;
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_MOVED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED: s.pointerMoved = false; break;
           default: break;
         }
         break;
@@ -75,7 +98,7 @@ void PumpEvents() {
   }
   if (s.window) {
     int wx, wy, ww, wh;
-    SDL_GetMouseState(&wx, &wy);
+    PointerInWindow(s.window, s.pointerMoved, wx, wy);
     SDL_GetWindowSize(s.window, &ww, &wh);
     LogicalPoint p = WindowToLogical(wx, wy, ww, wh, s.logicalWidth, s.logicalHeight);
     s.mouseX = p.x;
@@ -128,7 +151,18 @@ int ReadMouseY() {
 
 int IsMouseButtonHeld(int button) {
   detail::PumpEvents();
-  return button == LeftMouseButton && State().mouseButton ? 1 : 0;
+  auto& s = State();
+  if (button != LeftMouseButton) return 0;
+  if (s.mouseReadHeld && s.mouseReleaseUnread) {
+    // Let go since the last read: this read sees it up, and a press after that waits for the next.
+    s.mouseReleaseUnread = false;
+    s.mouseReadHeld = false;
+    return 0;
+  }
+  s.mouseReadHeld = s.mouseButton || s.mousePressUnread;
+  s.mousePressUnread = false;
+  s.mouseReleaseUnread = false;
+  return s.mouseReadHeld ? 1 : 0;
 }
 
 int IsApplicationInactive() {
@@ -147,9 +181,7 @@ void SetKey(int virtualKey, int held) {
 }
 void SetInactive(int inactive) {
   State().inactive = inactive != 0;
-  State().keys.fill(0);
-  State().keysPressedThisPass.fill(0);
-  State().mouseButton = false;
+  detail::ReleaseEverything();
 }
 }  // namespace headless
 

@@ -28,7 +28,15 @@ struct PlatformState {
   // still reads as held for that pass.
   std::array<uint8_t, 256> keysPressedThisPass{};
   int mouseX = 0, mouseY = 0;
+  // SDL keeps the pointer relative to the window as it was at the last motion: until the pointer
+  // moves after the window appeared or changed its place or size, the system is asked instead.
+  bool pointerMoved = false;
   bool mouseButton = false;
+  // Presses and releases the game has not read yet, and what it read last: every press reads as
+  // held at least once and every release as up, however short, even while a frame was drawn.
+  bool mousePressUnread = false;
+  bool mouseReleaseUnread = false;
+  bool mouseReadHeld = false;
   bool inactive = false;
   bool quitRequested = false;
 

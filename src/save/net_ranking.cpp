@@ -1,5 +1,11 @@
 #include "save/net_ranking.h"
 
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "platform/http_stream.h"
 #include "platform/text.h"
 #include "save/ranking_tables.h"
 
@@ -76,14 +82,90 @@ void ReadRankingReply(const platform::ByteStream& reply, int girl, int queryPart
     rankings.localNetRanks[girl][RowsPerQuery * queryPart + i] = platform::TextToInt(platform::ReadStreamLine(reply));
 }
 
-void NetRanking::Exchange() {
+namespace {
+int exchangeTimeLimit = DefaultExchangeTimeLimit;
+}
+
+void SetExchangeTimeLimit(int milliseconds) {
+  exchangeTimeLimit = milliseconds > 0 ? milliseconds : DefaultExchangeTimeLimit;
+}
+
+int ExchangeTimeLimit() { return exchangeTimeLimit; }
+
+RankingRequests RankingRequestNames() {
+  RankingRequests names;
   for (int girl = 0; girl < GirlCount; ++girl)
-    for (int part = 0; part < 2; ++part) {
-      std::string name = "http::" + rankingServerHost + RankingPath + "?RW=" + platform::IntToText(girl) +
-                         "&DQ=" + rankings.rankingQueries[girl][part];
-      platform::ByteStream reply = platform::OpenByteStream(name, true, true);
-      if (!reply) continue;
-      ReadRankingReply(reply, girl, part);
-      platform::CloseByteStream(reply);
-    }
+    for (int part = 0; part < 2; ++part)
+      names[static_cast<size_t>(2 * girl + part)] = "http::" + rankingServerHost + RankingPath +
+                                                    "?RW=" + platform::IntToText(girl) +
+                                                    "&DQ=" + rankings.rankingQueries[girl][part];
+  return names;
+}
+
+RankingReplies SendRankingRequests(const RankingRequests& names, std::chrono::steady_clock::time_point deadline) {
+  static const std::string scheme = "http::";
+  RankingReplies replies;
+  for (size_t k = 0; k < names.size(); ++k)
+    if (names[k].compare(0, scheme.size(), scheme) == 0)
+      replies[k] = platform::OpenHttpStreamBy(names[k].substr(scheme.size()), deadline);
+  return replies;
+}
+
+void ReadRankingReplies(RankingReplies& replies) {
+  for (size_t k = 0; k < replies.size(); ++k) {
+    if (!replies[k]) continue;
+    ReadRankingReply(replies[k], static_cast<int>(k) / 2, static_cast<int>(k) % 2);
+    platform::CloseByteStream(replies[k]);
+  }
+}
+
+// Shared by the game's thread and the exchange's own, which may outlive the game's interest in it
+// (Escape during an exchange): it keeps the replies until they are taken or dropped.
+struct NetRanking::Pending {
+  std::mutex mutex;
+  std::condition_variable done;
+  bool finished = false;
+  RankingReplies replies;
+};
+
+void NetRanking::StartExchange() {
+  if (pending_) return;
+  auto pending = std::make_shared<Pending>();
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ExchangeTimeLimit());
+  auto work = [pending, names = RankingRequestNames(), deadline] {
+    RankingReplies replies = SendRankingRequests(names, deadline);
+    std::lock_guard<std::mutex> lock(pending->mutex);
+    pending->replies = std::move(replies);
+    pending->finished = true;
+    pending->done.notify_all();
+  };
+  try {
+    std::thread(work).detach();
+  } catch (const std::system_error&) {
+    // No thread to spare: every request fails, as with no network.
+    pending->finished = true;
+  }
+  pending_ = pending;
+}
+
+bool NetRanking::TakeReplies() {
+  if (!pending_) return false;
+  RankingReplies replies;
+  {
+    std::lock_guard<std::mutex> lock(pending_->mutex);
+    if (!pending_->finished) return false;
+    replies = std::move(pending_->replies);
+  }
+  pending_.reset();
+  ReadRankingReplies(replies);
+  return true;
+}
+
+void NetRanking::Exchange() {
+  StartExchange();
+  {
+    std::unique_lock<std::mutex> lock(pending_->mutex);
+    pending_->done.wait(lock, [this] { return pending_->finished; });
+  }
+  TakeReplies();
 }

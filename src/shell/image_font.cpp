@@ -1,6 +1,7 @@
 #include "shell/image_font.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "platform/degree_math.h"
@@ -12,11 +13,35 @@ constexpr int LargestScore = 99999999;
 constexpr int SeparatorFrame = 10;
 constexpr int GroupGap = 10;
 
-// Wide enough that no text length or step overflows.
+constexpr int PictureWidth = 1024;
+
+// How far left of its cell's x a glyph can reach in the current scale and rotation: a mirrored or
+// turned glyph starts left of its pivot.
+double GlyphReachLeft(const platform::Image& font) {
+  if (!font) return 0;
+  const platform::DrawState& state = platform::CurrentDrawState();
+  double left = -font->pivotX * state.scaleX;
+  double right = (font->frameWidth - font->pivotX) * state.scaleX;
+  if (state.rotation == 0) return std::max(0.0, -std::min(left, right));
+  double top = -font->pivotY * state.scaleY;
+  double bottom = (font->frameHeight - font->pivotY) * state.scaleY;
+  double reach = 0;
+  for (double cx : {left, right})
+    for (double cy : {top, bottom}) reach = std::max(reach, std::hypot(cx, cy));
+  return reach;
+}
+
+// Wide enough that no text length or step overflows. Letters are drawn from the left, so once one
+// would start past the right edge of the picture or the clip box, no later one can show: a long
+// name from the server costs no more draws than fit in a row.
 void DrawLettersFrom(const std::string& text, int64_t x, int y, int step) {
+  const platform::Image& font = sharedImages.alphaFontImage;
+  const platform::ClipRect& clip = platform::CurrentDrawState().clip;
+  int64_t right = std::min<int64_t>(PictureWidth, static_cast<int64_t>(clip.x) + clip.width);
+  double lastVisibleX = static_cast<double>(right) + GlyphReachLeft(font);
   for (char c : text) {
-    if (c >= 'a' && c <= 'z')
-      platform::DrawImageFrame(sharedImages.alphaFontImage, static_cast<float>(x), static_cast<float>(y), c - 'a');
+    if (step > 0 && static_cast<double>(x) >= lastVisibleX) break;
+    if (c >= 'a' && c <= 'z') platform::DrawImageFrame(font, static_cast<float>(x), static_cast<float>(y), c - 'a');
     x += step;
   }
 }

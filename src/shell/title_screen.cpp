@@ -196,9 +196,14 @@ void ChooseGirl(int girl) {
   ChangeState(NewGame);
 }
 
-void ExchangeRankings() {
+// The exchange runs while the title goes on; the tables change, and are stored, when it ends.
+void StartRankingExchange() {
   BuildRankingQueries();
-  netRanking.Exchange();
+  netRanking.StartExchange();
+}
+
+void StoreRankingExchange() {
+  if (!netRanking.TakeReplies()) return;
   saveFile.WriteNetRanking();
   saveFile.Store();
 }
@@ -212,7 +217,7 @@ void ChangeVolume(int by) {
 void ActOnClick() {
   switch (hoverItem) {
     case NoItem: break;
-    case NetRankingButton: ExchangeRankings(); break;
+    case NetRankingButton: StartRankingExchange(); break;
     case VolumeDownButton: ChangeVolume(-2); break;
     case VolumeUpButton: ChangeVolume(+2); break;
     case BallDesignButton: shell.ballDesign = shell.ballDesign < LastBallDesign ? shell.ballDesign + 1 : 0; break;
@@ -224,6 +229,7 @@ void ActOnClick() {
 
 void TitleScreen() {
   if (shell.stateFrame == 0) EnterTitle();
+  StoreRankingExchange();
 
   DrawTiledBackdrop(shell.selectedGirl);
   DrawAnimatedGirl(shell.selectedGirl);
@@ -238,7 +244,8 @@ void TitleScreen() {
     DrawPrompt();
   }
   DrawHud(HudScreen::Plain);
-  if (input.clicked == 1) ActOnClick();
+  // Until the exchange ends, a click does nothing, so the title cannot be left with it running.
+  if (input.clicked == 1 && !netRanking.ExchangeRunning()) ActOnClick();
 
   platform::PresentFrame(platform::PacedSync);
   shell.stateFrame += 1;
