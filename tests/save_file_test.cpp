@@ -1,8 +1,10 @@
 // ".000bin": its bytes, the blocks moved to and from the tables, and how it is stored.
 #include "save/save_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -590,6 +592,14 @@ TEST_F(SaveFileTest, AStoreCutOffBeforeTheRenameLeavesTheOldFileWhole) {
   EXPECT_EQ(StoreReplacing(saveFile.bank, saveFile.fileName, [] { return false; }), 0);
   EXPECT_EQ(ReadSaveBytes(".000bin"), old);
   EXPECT_EQ(DirectoryEntries().size(), 2u);  // the abandoned temporary file sits beside it
+
+  // One that another run of the game in this folder is still writing stays.
+  int live = open(".000bin.new-L1ve00", O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(flock(live, LOCK_EX), 0);
+  StartSaveFileRun();
+  EXPECT_TRUE(fs::exists(".000bin.new-L1ve00"));
+  close(live);
 
   // The next start takes the old file and clears away only the crash's leftovers: regular files
   // of the names the store makes, and nothing else.

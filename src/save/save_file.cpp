@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,44 +101,40 @@ struct Found {
 std::string CannotBeRead(int error) { return std::string("cannot be read (") + std::strerror(error) + ")"; }
 
 // A FIFO, a device or a directory is never opened for reading. A link is
-// followed, and the file that is opened must be the regular file looked at.
+// followed, and what is read is whatever regular file was opened in the end.
 Found InspectSaveFile(const std::string& path) {
   Found found;
-  struct stat here;
-  if (lstat(path.c_str(), &here) != 0) {
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0) {
     found.exists = errno != ENOENT && errno != ENOTDIR;
     found.problem = CannotBeRead(errno);
     return found;
   }
   found.exists = true;
-  if (S_ISLNK(here.st_mode)) found.link = ResolveLinks(path);
-  struct stat info;
+  if (S_ISLNK(info.st_mode)) found.link = ResolveLinks(path);
   if (stat(path.c_str(), &info) != 0) {
     found.problem = errno == ENOENT ? "does not exist" : CannotBeRead(errno);
     return found;
   }
+  int fd = -1;
+  if (S_ISREG(info.st_mode)) {
+    fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (found.link.empty() ? O_NOFOLLOW : 0));
+    if (fd < 0) {
+      found.problem = CannotBeRead(errno);
+      return found;
+    }
+    if (fstat(fd, &info) != 0) info.st_mode = 0;
+  }
   if (!S_ISREG(info.st_mode)) {
+    if (fd >= 0) close(fd);
     found.problem = "is not a regular file";
     return found;
   }
-  if (info.st_size < MinimumFileSize) {
-    found.problem = "is shorter than " + std::to_string(MinimumFileSize) + " bytes";
-    return found;
-  }
-  if (info.st_size > MaximumFileSize) {
-    found.problem = "is larger than " + std::to_string(MaximumFileSize / (1024 * 1024)) + " MiB";
-    return found;
-  }
-  int noFollow = found.link.empty() ? O_NOFOLLOW : 0;
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | noFollow);
-  if (fd < 0) {
-    found.problem = CannotBeRead(errno);
-    return found;
-  }
-  struct stat opened;
-  if (fstat(fd, &opened) != 0 || opened.st_dev != info.st_dev || opened.st_ino != info.st_ino) {
+  if (info.st_size < MinimumFileSize || info.st_size > MaximumFileSize) {
     close(fd);
-    found.problem = "changed while it was read";
+    found.problem = info.st_size < MinimumFileSize
+                        ? "is shorter than " + std::to_string(MinimumFileSize) + " bytes"
+                        : "is larger than " + std::to_string(MaximumFileSize / (1024 * 1024)) + " MiB";
     return found;
   }
   auto bank = std::make_shared<platform::ByteBufferData>();
@@ -181,7 +178,7 @@ std::string MoveAside(const std::string& path) {
   return "";
 }
 
-// The suffix mkstemp puts in place of "XXXXXX".
+// A store's temporary file is the file's name, ".new-" and six letters or digits from mkstemp.
 constexpr char TemporarySuffix[] = ".new-";
 constexpr size_t TemporaryRandomLength = 6;
 
@@ -204,7 +201,12 @@ void RemoveStaleTemporaries(const std::string& path) {
     if (!IsTemporaryName(name, base)) continue;
     std::string stale = directory == "." ? name : directory + name;
     struct stat info;
-    if (lstat(stale.c_str(), &info) == 0 && S_ISREG(info.st_mode)) unlink(stale.c_str());
+    if (lstat(stale.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    int fd = open(stale.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    // Another run of the game in the same folder holds a lock on the file it is still writing.
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) unlink(stale.c_str());
+    close(fd);
   }
   closedir(dir);
 }
@@ -291,12 +293,14 @@ int StoreReplacing(const platform::ByteBuffer& bytes, const std::string& path, b
   }
   // The random suffix keeps the temporary name apart from every name the game reads.
   std::string temporary = target + TemporarySuffix + std::string(TemporaryRandomLength, 'X');
-  int fd = mkstemp(temporary.data());
+  int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) {
     // A folder that may not be written around a file that may: the file can only be rewritten in place.
     if (replacing && (errno == EACCES || errno == EPERM)) return WriteInPlace(bytes, target, old) ? StoredInPlace : 0;
     return 0;
   }
+  // Held until the rename, so that another run starting in this folder does not clear it away.
+  bool ok = flock(fd, LOCK_EX) == 0;
   mode_t mode;
   if (replacing) {
     // Only a privileged store can give the file back to its owner; a failure leaves it ours.
@@ -307,14 +311,17 @@ int StoreReplacing(const platform::ByteBuffer& bytes, const std::string& path, b
     umask(mask);
     mode = 0666 & ~mask;
   }
-  bool ok = fchmod(fd, mode) == 0;
+  ok = ok && fchmod(fd, mode) == 0;
   ok = ok && WriteAll(fd, bytes->bytes.data(), bytes->bytes.size());
   ok = ok && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (ok && beforeRename && !beforeRename()) return 0;
+  if (ok && beforeRename && !beforeRename()) {
+    close(fd);
+    return 0;
+  }
   ok = ok && std::rename(temporary.c_str(), target.c_str()) == 0;
+  int error = errno;
+  close(fd);  // the bytes are on the disk already
   if (!ok) {
-    int error = errno;
     unlink(temporary.c_str());
     errno = error;
   }
