@@ -3,8 +3,10 @@
 // Each test then starts from that environment, whatever the test before it set.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -40,3 +42,31 @@ const bool environmentSet = [] {
 }();
 
 }  // namespace
+
+// The two disabled tests run, in this order, in one process of their own started by the third.
+TEST(SuiteEnvironmentTest, DISABLED_ATestChangesTheEnvironment) {
+  setenv("SDL_RENDER_DRIVER", "opengl", 1);
+  setenv("QUOBLY_LEFT_BEHIND", "1", 1);
+  unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST(SuiteEnvironmentTest, DISABLED_TheNextStartsFromTheSuitesOwn) {
+  EXPECT_STREQ(getenv("SDL_RENDER_DRIVER"), "software");
+  EXPECT_STREQ(getenv("SDL_AUDIODRIVER"), "dummy");
+  EXPECT_EQ(getenv("QUOBLY_LEFT_BEHIND"), nullptr);
+}
+
+TEST(SuiteEnvironmentTest, EachTestStartsFromTheEnvironmentTheSuiteStartedWith) {
+  fflush(nullptr);
+  pid_t child = fork();
+  if (child == 0) {
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    execl("/proc/self/exe", "quobly_tests", "--gtest_filter=SuiteEnvironmentTest.DISABLED_*",
+          "--gtest_also_run_disabled_tests", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
