@@ -17,11 +17,15 @@
 #include "playfield/spawners.h"
 #include "playfield/stage_setup.h"
 #include "rig/girl_rig.h"
+#include "scoped_work_dir.h"
 #include "shell/hud.h"
 #include "shell/main_loop.h"
 #include "shell/shared_images.h"
 #include "shell/shell_values.h"
 #include "shell/state_handlers.h"
+
+// Start-up loads and stores ".000bin": the whole run keeps it in a folder of its own.
+static const ScopedWorkDir workDir;
 
 namespace {
 

@@ -7,9 +7,13 @@
 #include "platform/headless.h"
 #include "platform/lifecycle.h"
 #include "platform/sdl_backend.h"
+#include "scoped_work_dir.h"
 #include "shell/embedded_assets.h"
 #include "shell/main_loop.h"
 #include "shell/state_handlers.h"
+
+// Start-up loads and stores ".000bin": the whole run keeps it in a folder of its own.
+static const ScopedWorkDir workDir;
 
 static void BM_RegisterEmbeddedAssets(benchmark::State& state) {
   for (auto _ : state) RegisterEmbeddedAssets();

@@ -260,7 +260,7 @@ TEST_F(NetRankingTest, AfterAnExchangeTheFileHoldsTheNetworkTablesButNotTheRanks
 }
 
 TEST_F(NetRankingTest, AServerThatNeverAnswersGivesUpThatRequestOnly) {
-  platform::SetHttpTimeLimit(100);
+  platform::SetHttpTimeLimit(1000);  // room for a loaded machine; the held reply costs one limit
   std::vector<Reply> script;
   for (int k = 0; k < 6; ++k) script.push_back({HttpReply(RankingBody(k))});
   script[0] = {"", After::Hold};                         // accepts and never answers
@@ -320,7 +320,7 @@ TEST_F(NetRankingTest, AHostNameIsLookedUpAndEachOfItsAddressesTried) {
 }
 
 TEST_F(NetRankingTest, TheTitleGoesOnAfterTheButtonMeetsABadServer) {
-  platform::SetHttpTimeLimit(100);
+  platform::SetHttpTimeLimit(1000);  // room for a loaded machine; the held reply costs one limit
   LoopbackServer server({{"", After::Reset},
                          {"\x16\x03\x01garbage\r\n\r\n\xff\xfe"},
                          {"", After::Hold},

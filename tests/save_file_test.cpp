@@ -1,16 +1,22 @@
 // ".000bin": its bytes, the blocks moved to and from the tables, and how it is stored.
 #include "save/save_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -38,9 +44,10 @@ std::vector<uint8_t> WriteSaveWithVolume(const std::string& path, int volume, mo
   return file;
 }
 
-std::vector<std::string> DirectoryEntries() {
+std::vector<std::string> DirectoryEntries(const std::string& folder = ".") {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(".")) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
   return names;
 }
 
@@ -67,6 +74,44 @@ int RunUnprivileged(int (*work)()) {
   struct stat info;
   if (stat(cwd, &info) != 0 || chmod(cwd, (info.st_mode & 0777) | 0005) != 0) return -1;
   return RunInProcess(work, true);
+}
+
+// Everything under `path` as it lies: each name with its type and permission bits, its inode and
+// size, where a link points and the bytes of a regular file. Only regular files are opened.
+std::string Inventory(const fs::path& path) {
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0) return path.string() + " missing\n";
+  std::string line = path.string() + " mode " + std::to_string(info.st_mode) + " inode " + std::to_string(info.st_ino) +
+                     " size " + std::to_string(info.st_size);
+  if (S_ISLNK(info.st_mode)) line += " -> " + fs::read_symlink(path).string();
+  if (S_ISREG(info.st_mode)) {
+    std::vector<uint8_t> bytes = ReadSaveBytes(path);
+    line += " bytes " + std::to_string(std::hash<std::string>{}(std::string(bytes.begin(), bytes.end())));
+  }
+  line += "\n";
+  if (S_ISDIR(info.st_mode)) {
+    std::vector<fs::path> entries;
+    for (const auto& entry : fs::directory_iterator(path)) entries.push_back(entry.path());
+    std::sort(entries.begin(), entries.end());
+    for (const fs::path& entry : entries) line += Inventory(entry);
+  }
+  return line;
+}
+
+// The folders, each empty.
+void FreshFolders(std::initializer_list<const char*> folders) {
+  for (const char* folder : folders) {
+    if (fs::exists(folder)) chmod(folder, 0755);
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+  }
+}
+
+// The default file with the given volume.
+std::vector<uint8_t> DefaultsWithVolume(int volume) {
+  std::vector<uint8_t> file = DefaultSaveBytes();
+  PutSaveInt32(file, 1220, volume);
+  return file;
 }
 
 }  // namespace
@@ -325,7 +370,10 @@ TEST_F(SaveFileTest, AStoreFollowsASymbolicLinkAndKeepsThePermissionBits) {
   fs::create_directory("saves");
   std::vector<uint8_t> file = WriteSaveWithVolume("saves/quobly.sav", 6, 0604);
   fs::create_symlink("saves/quobly.sav", ".000bin");
-  WriteSaveBytes({9}, "saves/quobly.sav.new-A1b2C3");  // a crashed store beside the target
+  // A name like a cut-off store's, beside the target: that folder is not the game's to clear.
+  WriteSaveBytes({9}, "saves/quobly.sav.new-A1b2C3");
+  struct stat before;
+  ASSERT_EQ(stat("saves/quobly.sav", &before), 0);
   StartSaveFileRun();
   EXPECT_EQ(shell.volume, 6);
   shell.volume = 8;
@@ -338,16 +386,113 @@ TEST_F(SaveFileTest, AStoreFollowsASymbolicLinkAndKeepsThePermissionBits) {
   struct stat info;
   ASSERT_EQ(stat("saves/quobly.sav", &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0604u);
-  std::vector<std::string> saves;
-  for (const auto& entry : fs::directory_iterator("saves")) saves.push_back(entry.path().filename().string());
-  EXPECT_EQ(saves, std::vector<std::string>{"quobly.sav"});
+  EXPECT_NE(info.st_ino, before.st_ino);  // replaced whole, not rewritten
+  EXPECT_EQ(DirectoryEntries("saves"), (std::vector<std::string>{"quobly.sav", "quobly.sav.new-A1b2C3"}));
+  EXPECT_EQ(ReadSaveBytes("saves/quobly.sav.new-A1b2C3"), std::vector<uint8_t>{9});
+}
 
-  // A link to nothing yet makes its target.
-  fs::remove(".000bin");
-  fs::create_symlink("saves/fresh.sav", ".000bin");
-  StartSaveFileRun();
-  EXPECT_TRUE(fs::is_symlink(".000bin"));
-  EXPECT_EQ(ReadSaveBytes("saves/fresh.sav"), DefaultSaveBytes());
+namespace {
+
+// Whatever a link may lead to, made at `path`; false where this machine does not let it be made.
+using MakeTarget = bool (*)(const char* path);
+
+// One start and one store of a game kept in "game/", which holds a link to "elsewhere/target".
+int StartAndStoreInTheGameFolder() {
+  StartSaveFileRun("game/.000bin");
+  shell.volume = 8;
+  saveFile.WriteSettings();
+  saveFile.Store();
+  return 0;
+}
+
+}  // namespace
+
+// A link at the save file's place that leads to anything but a regular file the game can use: the
+// link itself goes aside, the defaults are stored as a plain file in the game's folder, and what
+// the link leads to, and all beside it, stays exactly as it was.
+TEST_F(SaveFileTest, ALinkToWhatCannotBeUsedGoesAsideAndWhereItLeadsIsLeftAlone) {
+  struct Case {
+    const char* what;
+    MakeTarget make;
+    const char* reason;
+    bool unprivileged;
+  } cases[] = {
+      {"a directory",
+       [](const char* path) {
+         if (mkdir(path, 0755) != 0) return false;
+         WriteSaveBytes(DefaultSaveBytes(), std::string(path) + "/inside");
+         return true;
+       },
+       "is not a regular file", false},
+      {"a FIFO", [](const char* path) { return mkfifo(path, 0644) == 0; }, "is not a regular file", false},
+      {"a socket",
+       [](const char* path) {
+         int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         std::strncpy(address.sun_path, path, sizeof address.sun_path - 1);
+         bool made = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+         if (fd >= 0) close(fd);
+         return made;
+       },
+       "is not a regular file", false},
+      // A node of the null device's numbers, made in the test's own folder.
+      {"a device", [](const char* path) { return mknod(path, S_IFCHR | 0666, makedev(1, 3)) == 0; },
+       "is not a regular file", false},
+      {"nothing", [](const char*) { return true; }, "does not exist", false},
+      {"a short file",
+       [](const char* path) {
+         std::vector<uint8_t> file = DefaultSaveBytes();
+         file.resize(1227);
+         WriteSaveBytes(file, path);
+         return true;
+       },
+       "is shorter than 1228 bytes", false},
+      {"an oversized file",
+       [](const char* path) {
+         WriteSaveBytes(DefaultSaveBytes(), path);
+         return truncate(path, 16 * 1024 * 1024 + 1) == 0;
+       },
+       "is larger than 16 MiB", false},
+      {"a file the player may not read",
+       [](const char* path) {
+         WriteSaveBytes(DefaultSaveBytes(), path);
+         return chmod(path, 0) == 0;
+       },
+       "cannot be read (Permission denied)", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshFolders({"game", "elsewhere"});
+    if (!c.make("elsewhere/target")) {
+      std::printf("%s cannot be made here: not tried\n", c.what);
+      continue;
+    }
+    WriteSaveBytes({9}, "elsewhere/target.new-A1b2C3");
+    fs::create_symlink("../elsewhere/target", "game/.000bin");
+    // Both open to anyone, so that only the game's own rule keeps it from touching the other folder.
+    chmod("game", 0777);
+    chmod("elsewhere", 0777);
+    std::string before = Inventory("elsewhere");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(c.unprivileged ? RunUnprivileged(StartAndStoreInTheGameFolder) : StartAndStoreInTheGameFolder(), 0);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Inventory("elsewhere"), before);
+    std::error_code notALink;
+    EXPECT_EQ(fs::read_symlink("game/.000bin.bad", notALink), "../elsewhere/target");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("game/.000bin")));
+    EXPECT_EQ(ReadSaveBytes("game/.000bin"), DefaultsWithVolume(8));
+    EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+    EXPECT_NE(said.find("kept as game/.000bin.bad"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  }
+  // A second link that cannot be used takes the next name, as a file does.
+  fs::remove("game/.000bin");
+  fs::create_symlink("../elsewhere", "game/.000bin");
+  testing::internal::CaptureStderr();
+  StartSaveFileRun("game/.000bin");
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("kept as game/.000bin.bad1"), std::string::npos);
+  EXPECT_TRUE(fs::is_symlink("game/.000bin.bad1"));
 }
 
 TEST_F(SaveFileTest, EachStoreKeepsTheModeTheFileHad) {
@@ -365,29 +510,98 @@ TEST_F(SaveFileTest, EachStoreKeepsTheModeTheFileHad) {
   }
 }
 
-TEST_F(SaveFileTest, AStoreIntoADirectoryThatCannotBeWrittenIsSilent) {
-  fs::create_directory("locked");
-  saveFile = SaveFile{};
-  saveFile.fileName = "locked/missing/.000bin";
-  saveFile.LoadOrCreate();
-  saveFile.ReadSettings();
-  EXPECT_EQ(shell.volume, 2);
-  saveFile.Store();
-  EXPECT_TRUE(fs::is_empty("locked"));
+namespace {
 
-  chmod("locked", 0555);
-  int volume = RunUnprivileged([] {
-    rankings = RankingTables{};
-    saveFile = SaveFile{};
-    saveFile.fileName = "locked/.000bin";
-    saveFile.LoadOrCreate();
-    saveFile.ReadSettings();
+// A start and two stores, with a line on standard error between the start and the stores.
+int StartAndStoreTwice() {
+  StartSaveFileRun("game/.000bin");
+  int loaded = shell.volume;
+  std::fputs("-- stores --\n", stderr);
+  for (int volume : {8, 6}) {
+    shell.volume = volume;
+    saveFile.WriteSettings();
     saveFile.Store();
-    return shell.volume;
-  });
-  EXPECT_EQ(volume, 2);
-  EXPECT_TRUE(fs::is_empty("locked"));
-  chmod("locked", 0755);
+  }
+  return loaded;
+}
+
+}  // namespace
+
+// A folder that may not be written around a file that may: the temporary file cannot be made, so
+// each store rewrites the file in place (the link's target, for a link), and the first says so.
+TEST_F(SaveFileTest, AFileInAFolderThatCannotBeWrittenIsRewrittenInPlaceAndThatIsSaidOnce) {
+  for (bool link : {false, true}) {
+    SCOPED_TRACE(link ? "a link to a file" : "a file");
+    FreshFolders({"game", "saves"});
+    const char* file = link ? "saves/quobly.sav" : "game/.000bin";
+    WriteSaveWithVolume(file, 4, 0640);
+    if (geteuid() == 0) {
+      ASSERT_EQ(chown(file, 65534, 65534), 0);  // the player's own file
+    }
+    if (link) fs::create_symlink("../saves/quobly.sav", "game/.000bin");
+    chmod("game", 0555);
+    chmod("saves", 0555);
+    std::string gameBefore = Inventory("game");
+    struct stat before;
+    ASSERT_EQ(stat(file, &before), 0);
+    testing::internal::CaptureStderr();
+    int loaded = RunUnprivileged(StartAndStoreTwice);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(loaded, 4);
+    EXPECT_EQ(ReadSaveBytes(file), DefaultsWithVolume(6));
+    struct stat after;
+    ASSERT_EQ(stat(file, &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(DirectoryEntries("game"), std::vector<std::string>{".000bin"});
+    if (link) {
+      EXPECT_EQ(Inventory("game"), gameBefore);
+    }
+    EXPECT_EQ(DirectoryEntries("saves"), link ? std::vector<std::string>{"quobly.sav"} : std::vector<std::string>{});
+    EXPECT_EQ(said.substr(0, said.find("-- stores --\n")), "");
+    std::string stores = said.substr(said.find("-- stores --\n") + 13);
+    EXPECT_NE(stores.find("cannot be written, so it is rewritten in place"), std::string::npos) << said;
+    EXPECT_EQ(std::count(stores.begin(), stores.end(), '\n'), 1) << said;
+  }
+  chmod("game", 0755);
+  chmod("saves", 0755);
+}
+
+// Where nothing can be written, start-up says so once, and the stores after it fail without a word.
+TEST_F(SaveFileTest, WhenNothingCanBeStoredStartUpSaysSoOnce) {
+  struct Case {
+    const char* what;
+    bool folder;
+    mode_t fileMode;  // 0: no file
+    bool unprivileged;
+    const char* reason;
+  } cases[] = {
+      {"a read-only file", true, 0444, false, "game/.000bin cannot be written (read-only)"},
+      {"a file and its folder that the player may not write", true, 0644, true,
+       "game/.000bin cannot be written (Permission denied)"},
+      {"no file, in a folder the player may not write", true, 0, true,
+       "game/.000bin cannot be written (Permission denied)"},
+      {"no folder", false, 0, false, "game/.000bin cannot be written (No such file or directory)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshFolders({"game"});
+    if (c.fileMode) WriteSaveWithVolume("game/.000bin", 4, c.fileMode);
+    chmod("game", 0555);
+    if (!c.folder) fs::remove_all("game");
+    std::string before = Inventory("game");
+    testing::internal::CaptureStderr();
+    int loaded = c.unprivileged ? RunUnprivileged(StartAndStoreTwice) : StartAndStoreTwice();
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(loaded, c.fileMode ? 4 : 2);
+    EXPECT_EQ(Inventory("game"), before);
+    size_t stores = said.find("-- stores --\n");
+    EXPECT_NE(said.substr(0, stores).find(c.reason), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+    EXPECT_EQ(said.substr(stores), "-- stores --\n");
+  }
+  chmod("game", 0755);
 }
 
 TEST_F(SaveFileTest, AStoreCutOffBeforeTheRenameLeavesTheOldFileWhole) {
@@ -405,15 +619,27 @@ TEST_F(SaveFileTest, AStoreCutOffBeforeTheRenameLeavesTheOldFileWhole) {
   EXPECT_EQ(ReadSaveBytes(".000bin"), old);
   EXPECT_EQ(DirectoryEntries().size(), 2u);  // the abandoned temporary file sits beside it
 
-  // The next start takes the old file and clears away only the crash's leftovers.
-  fs::create_directory(".000bin.new-dir");
+  // One that another run of the game in this folder is still writing stays.
+  int live = open(".000bin.new-L1ve00", O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(flock(live, LOCK_EX), 0);
+  StartSaveFileRun();
+  EXPECT_TRUE(fs::exists(".000bin.new-L1ve00"));
+  close(live);
+
+  // The next start takes the old file and clears away only the crash's leftovers: regular files
+  // of the names the store makes, and nothing else.
+  fs::create_directory(".000bin.new-abcdef");
   WriteSaveBytes({1}, ".000bin.newer");
+  WriteSaveBytes({2}, ".000bin.new-abc");
+  WriteSaveBytes({3}, ".000bin.new-A1b2C3d");
+  WriteSaveBytes({4}, ".000bin.new-A1-2C3");
+  WriteSaveBytes({5}, ".000bin.new-Q9w8E7");
   StartSaveFileRun();
   EXPECT_EQ(shell.volume, 10);
   EXPECT_EQ(rankings.localNames[0][0], "kestrix   ");
-  std::vector<std::string> left = DirectoryEntries();
-  std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{".000bin", ".000bin.new-dir", ".000bin.newer"}));
+  EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{".000bin", ".000bin.new-A1-2C3", ".000bin.new-A1b2C3d",
+                                                          ".000bin.new-abc", ".000bin.new-abcdef", ".000bin.newer"}));
   saveFile.Store();
   EXPECT_EQ(ReadSaveBytes(".000bin"), old);
 }

@@ -6,14 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "scoped_work_dir.h"
+
 constexpr int ScreenWidth = 1024, ScreenHeight = 768;
 
-// The SDL backend on the dummy video driver with its display open. The
-// renderer is the software one unless the environment already names another.
+// The SDL backend on the dummy video driver with its display open, in a
+// working directory of its own. The renderer is the software one unless the
+// environment already names another.
 class SdlTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+  ScopedWorkDir workDir;
 };
 
 // The girl drawn through the software renderer over a plain backdrop, with

@@ -1,11 +1,8 @@
 #include "test_support.h"
 
 #include <png.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <deque>
-#include <filesystem>
 
 #include "platform/drawing.h"
 #include "platform/embedded_files.h"
@@ -47,29 +44,15 @@ Ball& PlaceBall(int index, float x, float y, float angle, float speed, int kind)
   return ball;
 }
 
-void StartSaveFileRun() {
+void StartSaveFileRun(const std::string& fileName) {
   rankings = RankingTables{};
   shell = ShellValues{};
   saveFile = SaveFile{};
+  saveFile.fileName = fileName;
   saveFile.LoadOrCreate();
   saveFile.ReadSettings();
   saveFile.ReadLocalRanking();
   saveFile.ReadNetRanking();
-}
-
-ScopedWorkDir::ScopedWorkDir() {
-  char pattern[] = "/tmp/quobly-test-XXXXXX";
-  char* made = mkdtemp(pattern);
-  path_ = made ? made : "/tmp";
-  char cwd[4096];
-  if (getcwd(cwd, sizeof cwd)) previous_ = cwd;
-  if (chdir(path_.c_str()) != 0) ADD_FAILURE() << "cannot enter " << path_;
-}
-
-ScopedWorkDir::~ScopedWorkDir() {
-  if (!previous_.empty() && chdir(previous_.c_str()) != 0) return;
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
 }
 
 void HeadlessTest::SetUp() {

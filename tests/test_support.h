@@ -7,25 +7,14 @@
 
 #include "platform/headless.h"
 #include "platform/lifecycle.h"
+#include "scoped_work_dir.h"
 
 // Puts every game value back to its start so no test leaks into the next.
 void ResetWorld();
 
 // A fresh run as far as the save file goes: fresh tables and settings, and a
-// new SaveFile that loads ".000bin" and reads every block, as start-up does.
-void StartSaveFileRun();
-
-// Runs each test in a fresh empty working directory, removed afterwards.
-class ScopedWorkDir {
- public:
-  ScopedWorkDir();
-  ~ScopedWorkDir();
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-  std::string previous_;
-};
+// new SaveFile that loads the file and reads every block, as start-up does.
+void StartSaveFileRun(const std::string& fileName = ".000bin");
 
 class Ball;
 // Ball `index` of the pool as a serve leaves it, then set moving (kind) at (x, y) with the angle and speed.

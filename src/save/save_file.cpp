@@ -2,10 +2,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -86,38 +88,52 @@ std::string BaseName(const std::string& path) {
 }
 
 // What lies at the save file's place: nothing, a usable image, or something
-// that exists but cannot be used, with the reason.
+// that exists but cannot be used, with the reason. `link` is where a symbolic
+// link at that place points, empty when the place holds no link.
 struct Found {
   bool exists = false;
+  std::string link;
   platform::ByteBuffer bank;
   std::string problem;
 };
 
-// A FIFO, a device or a directory is never opened for reading.
+std::string CannotBeRead(int error) { return std::string("cannot be read (") + std::strerror(error) + ")"; }
+
+// A FIFO, a device or a directory is never opened for reading. A link is
+// followed, and what is read is whatever regular file was opened in the end.
 Found InspectSaveFile(const std::string& path) {
   Found found;
   struct stat info;
-  if (stat(path.c_str(), &info) != 0) {
+  if (lstat(path.c_str(), &info) != 0) {
     found.exists = errno != ENOENT && errno != ENOTDIR;
-    found.problem = std::string("cannot be read (") + std::strerror(errno) + ")";
+    found.problem = CannotBeRead(errno);
     return found;
   }
   found.exists = true;
+  if (S_ISLNK(info.st_mode)) found.link = ResolveLinks(path);
+  if (stat(path.c_str(), &info) != 0) {
+    found.problem = errno == ENOENT ? "does not exist" : CannotBeRead(errno);
+    return found;
+  }
+  int fd = -1;
+  if (S_ISREG(info.st_mode)) {
+    fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (found.link.empty() ? O_NOFOLLOW : 0));
+    if (fd < 0) {
+      found.problem = CannotBeRead(errno);
+      return found;
+    }
+    if (fstat(fd, &info) != 0) info.st_mode = 0;
+  }
   if (!S_ISREG(info.st_mode)) {
+    if (fd >= 0) close(fd);
     found.problem = "is not a regular file";
     return found;
   }
-  if (info.st_size < MinimumFileSize) {
-    found.problem = "is shorter than " + std::to_string(MinimumFileSize) + " bytes";
-    return found;
-  }
-  if (info.st_size > MaximumFileSize) {
-    found.problem = "is larger than " + std::to_string(MaximumFileSize / (1024 * 1024)) + " MiB";
-    return found;
-  }
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    found.problem = std::string("cannot be read (") + std::strerror(errno) + ")";
+  if (info.st_size < MinimumFileSize || info.st_size > MaximumFileSize) {
+    close(fd);
+    found.problem = info.st_size < MinimumFileSize
+                        ? "is shorter than " + std::to_string(MinimumFileSize) + " bytes"
+                        : "is larger than " + std::to_string(MaximumFileSize / (1024 * 1024)) + " MiB";
     return found;
   }
   auto bank = std::make_shared<platform::ByteBufferData>();
@@ -134,7 +150,7 @@ Found InspectSaveFile(const std::string& path) {
   }
   close(fd);
   if (error != 0) {
-    found.problem = std::string("cannot be read (") + std::strerror(error) + ")";
+    found.problem = CannotBeRead(error);
   } else if (size != static_cast<size_t>(info.st_size)) {
     found.problem = "changed its size while it was read";
   } else {
@@ -144,8 +160,9 @@ Found InspectSaveFile(const std::string& path) {
   return found;
 }
 
-// Renames `path` to the first free name of path.bad, path.bad1, path.bad2, ...
-// without ever replacing one that exists. Empty when it cannot be moved.
+// Renames `path` itself (a link, not what it points at) to the first free name
+// of path.bad, path.bad1, path.bad2, ... without ever replacing one that
+// exists. Empty when it cannot be moved.
 std::string MoveAside(const std::string& path) {
   for (int n = 0; n < 10000; ++n) {
     std::string aside = path + ".bad" + (n == 0 ? std::string() : std::to_string(n));
@@ -160,18 +177,35 @@ std::string MoveAside(const std::string& path) {
   return "";
 }
 
-// Temporary files of a store that a crash cut off.
+// A store's temporary file is the file's name, ".new-" and six letters or digits from mkstemp.
+constexpr char TemporarySuffix[] = ".new-";
+constexpr size_t TemporaryRandomLength = 6;
+
+bool IsTemporaryName(const std::string& name, const std::string& base) {
+  std::string prefix = base + TemporarySuffix;
+  if (name.size() != prefix.size() + TemporaryRandomLength || name.compare(0, prefix.size(), prefix) != 0) return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// Temporary files of a store that a crash cut off, in the game's own folder
+// only: a folder a link leads to belongs to someone else.
 void RemoveStaleTemporaries(const std::string& path) {
   std::string directory = DirectoryOf(path);
-  std::string prefix = BaseName(path) + ".new-";
+  std::string base = BaseName(path);
   DIR* dir = opendir(directory.c_str());
   if (!dir) return;
   while (dirent* entry = readdir(dir)) {
     std::string name = entry->d_name;
-    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    if (!IsTemporaryName(name, base)) continue;
     std::string stale = directory == "." ? name : directory + name;
     struct stat info;
-    if (lstat(stale.c_str(), &info) == 0 && S_ISREG(info.st_mode)) unlink(stale.c_str());
+    if (lstat(stale.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    int fd = open(stale.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    // Another run of the game in the same folder holds a lock on the file it is still writing.
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) unlink(stale.c_str());
+    close(fd);
   }
   closedir(dir);
 }
@@ -212,22 +246,60 @@ bool WriteAll(int fd, const uint8_t* bytes, size_t size) {
   return true;
 }
 
+// The file may be rewritten: even a privileged player's read-only file stays as it was made.
+bool MayWrite(const std::string& path, const struct stat& info) {
+  if ((info.st_mode & 0222) == 0) {
+    errno = EACCES;
+    return false;
+  }
+  return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// Rewrites the regular file `path`, seen as `old`, in place. The new bytes go
+// over the old before the rest is cut off, so that a store stopped half-way
+// (a full disk, a crash) loses as little as it can.
+bool WriteInPlace(const platform::ByteBuffer& bytes, const std::string& path, const struct stat& old) {
+  int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat opened;
+  bool ok =
+      fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_dev == old.st_dev && opened.st_ino == old.st_ino;
+  if (!ok) errno = ESTALE;
+  ok = ok && WriteAll(fd, bytes->bytes.data(), bytes->bytes.size());
+  ok = ok && ftruncate(fd, static_cast<off_t>(bytes->bytes.size())) == 0;
+  ok = ok && fsync(fd) == 0;
+  int error = errno;
+  ok = close(fd) == 0 && ok;
+  if (!ok) errno = error;
+  return ok;
+}
+
 }  // namespace
 
 int StoreReplacing(const platform::ByteBuffer& bytes, const std::string& path, bool (*beforeRename)()) {
   if (!bytes) return 0;
   std::string target = ResolveLinks(path);
   struct stat old;
-  bool replacing = stat(target.c_str(), &old) == 0;
+  bool replacing = lstat(target.c_str(), &old) == 0;
+  // A link that leads nowhere makes no file outside the game's folder.
+  if (!replacing && (errno != ENOENT || target != path)) return 0;
   if (replacing) {
-    if (!S_ISREG(old.st_mode)) return 0;
-    // Even a privileged player's read-only file stays as it was made.
-    if ((old.st_mode & 0222) == 0 || faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return 0;
+    if (!S_ISREG(old.st_mode)) {
+      errno = EISDIR;
+      return 0;
+    }
+    if (!MayWrite(target, old)) return 0;
   }
   // The random suffix keeps the temporary name apart from every name the game reads.
-  std::string temporary = target + ".new-XXXXXX";
-  int fd = mkstemp(temporary.data());
-  if (fd < 0) return 0;
+  std::string temporary = target + TemporarySuffix + std::string(TemporaryRandomLength, 'X');
+  int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) {
+    // A folder that may not be written around a file that may: the file can only be rewritten in place.
+    if (replacing && (errno == EACCES || errno == EPERM)) return WriteInPlace(bytes, target, old) ? StoredInPlace : 0;
+    return 0;
+  }
+  // Held until the rename, so that another run starting in this folder does not clear it away.
+  bool ok = flock(fd, LOCK_EX) == 0;
   mode_t mode;
   if (replacing) {
     // Only a privileged store can give the file back to its owner; a failure leaves it ours.
@@ -238,33 +310,51 @@ int StoreReplacing(const platform::ByteBuffer& bytes, const std::string& path, b
     umask(mask);
     mode = 0666 & ~mask;
   }
-  bool ok = fchmod(fd, mode) == 0;
+  ok = ok && fchmod(fd, mode) == 0;
   ok = ok && WriteAll(fd, bytes->bytes.data(), bytes->bytes.size());
   ok = ok && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (ok && beforeRename && !beforeRename()) return 0;
+  if (ok && beforeRename && !beforeRename()) {
+    close(fd);
+    return 0;
+  }
   ok = ok && std::rename(temporary.c_str(), target.c_str()) == 0;
-  if (!ok) unlink(temporary.c_str());
+  int error = errno;
+  close(fd);  // the bytes are on the disk already
+  if (!ok) {
+    unlink(temporary.c_str());
+    errno = error;
+  }
   return ok ? 1 : 0;
 }
 
 void SaveFile::LoadOrCreate() {
-  std::string target = ResolveLinks(fileName);
   RemoveStaleTemporaries(fileName);
-  if (target != fileName) RemoveStaleTemporaries(target);
-  Found found = InspectSaveFile(target);
+  Found found = InspectSaveFile(fileName);
   bank = found.bank;
-  if (bank) return;
+  if (bank) {
+    // Said now rather than lost without a word at every store.
+    std::string target = ResolveLinks(fileName);
+    struct stat info;
+    if (stat(target.c_str(), &info) == 0 && !MayWrite(target, info)) {
+      saidStoreFailed = true;
+      std::fprintf(stderr, "quobly: %s cannot be written (%s); nothing of this run will be kept\n", target.c_str(),
+                   (info.st_mode & 0222) == 0 ? "read-only" : std::strerror(errno));
+    }
+    return;
+  }
   if (found.exists) {
-    // A player's file is never overwritten: it goes aside before the defaults are stored.
-    std::string aside = MoveAside(target);
+    // A player's file is never overwritten, and what a link leads to is never touched: the
+    // file, or else the link itself, goes aside before the defaults are stored.
+    std::string what = found.link.empty() ? fileName + " " + found.problem
+                                          : fileName + " links to " + found.link + ", which " + found.problem;
+    std::string aside = MoveAside(fileName);
     if (aside.empty()) {
       storeRefused = true;
-      std::fprintf(stderr, "quobly: %s %s and cannot be moved aside; it is left alone and nothing is stored\n",
-                   target.c_str(), found.problem.c_str());
+      std::fprintf(stderr, "quobly: %s, and cannot be moved aside; it is left alone and nothing is stored\n",
+                   what.c_str());
     } else {
-      std::fprintf(stderr, "quobly: %s %s; kept as %s, starting from the defaults\n", target.c_str(),
-                   found.problem.c_str(), aside.c_str());
+      std::fprintf(stderr, "quobly: %s; %s kept as %s, starting from the defaults\n", what.c_str(),
+                   found.link.empty() ? "it is" : "the link is", aside.c_str());
     }
   }
   bank = DefaultImage();
@@ -340,7 +430,18 @@ void SaveFile::WriteNetRanking() {
     }
 }
 
-// A failed store is silent: the game goes on with its values in memory.
+// A store that fails says so once a run; the game goes on with its values in memory.
 void SaveFile::Store() {
-  if (!storeRefused) StoreReplacing(bank, fileName);
+  if (storeRefused) return;
+  int stored = StoreReplacing(bank, fileName);
+  if (stored == StoredInPlace && !saidInPlace) {
+    saidInPlace = true;
+    std::fprintf(stderr,
+                 "quobly: the folder of %s cannot be written, so it is rewritten in place, not replaced whole\n",
+                 ResolveLinks(fileName).c_str());
+  } else if (stored == 0 && !saidStoreFailed) {
+    saidStoreFailed = true;
+    std::fprintf(stderr, "quobly: %s cannot be written (%s); the values of this run are kept only while it lasts\n",
+                 ResolveLinks(fileName).c_str(), std::strerror(errno));
+  }
 }
