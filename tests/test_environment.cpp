@@ -1,5 +1,6 @@
 // The suite runs headless wherever it is started from (ctest, by hand, a debugger): SDL gets the
-// dummy drivers and the software renderer unless the caller names others (the OpenGL pixel run).
+// dummy drivers and the frame drawn in memory ("software") unless the caller names others (the
+// OpenGL pixel run).
 #include <stdlib.h>
 
 namespace {

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game_script.h"
@@ -142,11 +143,32 @@ TEST_F(TitleScreenTest, TheLogoRocksWithTheScrollClock) {
     play.scrollX = c.scrollBefore;
     Pass(700, 700);
     SCOPED_TRACE(c.scrollBefore);
+    std::vector<hl::DrawRecord> logos;
     for (const auto& draw : hl::Draws())
-      if (Picture(draw) == "title.png") {
-        EXPECT_EQ(draw.state.rotation, c.rotation);
-        EXPECT_EQ((Drawn{draw.frame, draw.x, draw.y}), (Drawn{0, 200, 140}));
-      }
+      if (Picture(draw) == "title.png") logos.push_back(draw);
+    ASSERT_EQ(logos.size(), 1u);
+    EXPECT_EQ(logos[0].state.rotation, c.rotation);
+    EXPECT_EQ((Drawn{logos[0].frame, logos[0].x, logos[0].y}), (Drawn{0, 200, 140}));
+  }
+}
+
+TEST_F(TitleScreenTest, TheGirlShownIsTheOneDrawnAtEachEntry) {
+  for (int girl : {2, 1, 0}) {
+    SCOPED_TRACE(girl);
+    std::vector<std::pair<int, int>> asked;
+    hl::ScriptRandom([&](int a, int b) {
+      asked.push_back({a, b});
+      return a == 0 && b == 2 ? girl : a;
+    });
+    shell.stateFrame = 0;  // entered again, as after a name entry
+    Pass(700, 700);
+    hl::ScriptRandom(nullptr);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked[0], std::make_pair(0, 2));
+    EXPECT_EQ(shell.selectedGirl, girl);
+    EXPECT_EQ(hl::Draws().front().frame, girl);  // her background tile
+    const std::string folder = "girl" + std::to_string(girl + 1) + "/";
+    EXPECT_EQ(Picture(hl::Draws()[1]).rfind(folder, 0), 0u) << Picture(hl::Draws()[1]);
   }
 }
 
