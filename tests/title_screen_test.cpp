@@ -300,19 +300,20 @@ TEST_F(TitleScreenTest, VolumeButtonsStepByTwoWithinTheRangeAndAlwaysSetTheMusic
   struct Case {
     int volume, x;
     int after;
+    float gain;  // the music's: after / 10 of full, and 0.8 of that
   };
   // clang-format off
-  for (Case c : {Case{0,  450, 0},    // down at the limit
-                 Case{10, 580, 10},   // up at the limit
-                 Case{4,  515, 6},    // the volume picture's middle raises
-                 Case{6,  514, 4},
-                 Case{8,  595, 10},
+  for (Case c : {Case{0,  450, 0,  0},       // down at the limit
+                 Case{10, 580, 10, 0.8f},    // up at the limit
+                 Case{4,  515, 6,  0.48f},   // the volume picture's middle raises
+                 Case{6,  514, 4,  0.32f},
+                 Case{8,  595, 10, 0.8f},
                  // A hand-edited file's volume steps from the shown one and stays in range.
-                 Case{99, 450, 8},
-                 Case{99, 580, 10},
-                 Case{-4, 580, 2},
-                 Case{1,  450, 0},
-                 Case{9,  580, 10}}) {
+                 Case{99, 450, 8,  0.64f},
+                 Case{99, 580, 10, 0.8f},
+                 Case{-4, 580, 2,  0.16f},
+                 Case{1,  450, 0,  0},
+                 Case{9,  580, 10, 0.8f}}) {
     // clang-format on
     SCOPED_TRACE(testing::Message() << c.volume << " at x " << c.x);
     shell.volume = c.volume;
@@ -324,7 +325,7 @@ TEST_F(TitleScreenTest, VolumeButtonsStepByTwoWithinTheRangeAndAlwaysSetTheMusic
     const hl::SoundCall& call = hl::SoundCalls()[0];
     EXPECT_EQ(call.kind, hl::SoundCallKind::Gain);
     EXPECT_EQ(call.play, mainMusicChannel.play);
-    EXPECT_FLOAT_EQ(call.gain, static_cast<float>(c.after) / 10 * 0.8f);
+    EXPECT_FLOAT_EQ(call.gain, c.gain);
     Pass(c.x, 630, true);  // held, not clicked again
     EXPECT_EQ(shell.volume, c.after);
   }
