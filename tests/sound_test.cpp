@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/embedded_files.h"
+#include "shell/embedded_assets.h"
 #include "shell/main_loop.h"
 #include "shell/shell_values.h"
 #include "shell/sound.h"
@@ -371,6 +372,7 @@ TEST_F(GameSoundTest, TheBackTuneReplacesTheMainOneAndStopMusicEmptiesBoth) {
 }
 
 TEST_F(GameSoundTest, MusicSetsLoadLoopingClipsAndAPlayingTuneOutlivesItsSlot) {
+  RegisterEmbeddedAssets();  // the real tunes
   struct Case {
     int set;
     const char* main;
