@@ -15,7 +15,7 @@
 
 namespace {
 
-// A silent PCM16 stereo WAV of the given length, for a build that carries no tunes yet.
+// A silent PCM16 stereo WAV of the given length.
 std::vector<uint8_t> SilentWav(int rate, int seconds) {
   uint32_t dataBytes = static_cast<uint32_t>(rate) * 4 * static_cast<uint32_t>(seconds);
   std::vector<uint8_t> out(44 + dataBytes, 0);
@@ -49,11 +49,6 @@ void BM_LoadMusicSet1(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   platform::StartPlatform(platform::Backend::Sdl);
   RegisterEmbeddedAssets();
-  static std::vector<uint8_t> bgm = SilentWav(44100, 40);
-  static std::vector<uint8_t> speeding = SilentWav(22050, 16);
-  // Stand-ins of the same lengths take effect only where the real tunes are missing.
-  platform::RegisterEmbeddedFile("sounds/bgm1.wav", bgm.data(), bgm.size());
-  platform::RegisterEmbeddedFile("sounds/speeding.wav", speeding.data(), speeding.size());
   for (auto _ : state) {
     LoadMusicSet(1);
     benchmark::DoNotOptimize(mainMusicSound);

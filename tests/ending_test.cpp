@@ -78,16 +78,15 @@ TEST_F(EndingTest, DrawsTheBackgroundThenTheTextsAtTheirScalesAndPlaces) {
   struct Line {
     const char* text;
     float scale;
-    float y;
-    int step;
+    float x, y;  // the first letter: centred on 320, worked out from each text's length and step
   };
   // clang-format off
-  const Line lines[] = {{"congratulations",                  1.0f, 50,  30},
-                        {"you cleared the game all through", 0.5f, 370, 15},
-                        {"try another round",                0.5f, 420, 15},
-                        {"thank you for playing",            0.5f, 470, 15},
-                        {"presented by kestrix company",     0.6f, 550, 18},
-                        {"please click mouse button",        0.5f, 620, 15}};
+  const Line lines[] = {{"congratulations",                  1.0f, 95,  50},    // 15 letters, step 30
+                        {"you cleared the game all through", 0.5f, 80,  370},   // 32, step 15
+                        {"try another round",                0.5f, 193, 420},   // 17, step 15
+                        {"thank you for playing",            0.5f, 163, 470},   // 21, step 15
+                        {"presented by kestrix company",     0.6f, 68,  550},   // 28, step 18
+                        {"please click mouse button",        0.5f, 133, 620}};  // 25, step 15
   // clang-format on
   std::vector<TextRow> rows = LetterRows();
   ASSERT_EQ(rows.size(), std::size(lines));
@@ -95,8 +94,8 @@ TEST_F(EndingTest, DrawsTheBackgroundThenTheTextsAtTheirScalesAndPlaces) {
     const Line& line = lines[i];
     SCOPED_TRACE(line.text);
     EXPECT_EQ(rows[i].text, line.text);
+    EXPECT_EQ(rows[i].x, line.x);
     EXPECT_EQ(rows[i].y, line.y);
-    EXPECT_EQ(rows[i].x, 320 - static_cast<int>(std::string(line.text).size()) * line.step / 2);
     EXPECT_EQ(rows[i].state.scaleX, line.scale);
     EXPECT_EQ(rows[i].state.scaleY, line.scale);
     EXPECT_EQ(rows[i].state.rotation, 0);

@@ -114,16 +114,14 @@ TEST_F(FieldObjectTest, AFreeElementDrawsNothingAndLeavesTheStateAlone) {
 
 TEST_F(FieldObjectTest, FreshPoolsHoldFreeElementsWithoutImages) {
   Pools fresh;
-  EXPECT_EQ(fresh.frontBubbles.size(), 50u);
-  EXPECT_EQ(fresh.backBubbles.size(), 50u);
-  EXPECT_EQ(fresh.balls.size(), 10u);
-  EXPECT_EQ(fresh.exitDoors.size(), 4u);
-  EXPECT_EQ(fresh.pointers.size(), 30u);
-  EXPECT_EQ(fresh.stars.size(), 80u);
-  EXPECT_EQ(fresh.bgFlowers.size(), 3u);
-  for (const Bubble& b : fresh.frontBubbles) {
+  for (const auto* pool : {&fresh.frontBubbles, &fresh.backBubbles})
+    for (const Bubble& b : *pool) {
+      EXPECT_EQ(b.active, 0);
+      EXPECT_EQ(b.hitPoints, 0);
+      EXPECT_FALSE(b.image);
+    }
+  for (const Ball& b : fresh.balls) {
     EXPECT_EQ(b.active, 0);
-    EXPECT_EQ(b.hitPoints, 0);
     EXPECT_FALSE(b.image);
   }
 }

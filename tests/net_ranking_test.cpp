@@ -47,18 +47,16 @@ std::string RankingBody(int k, int lines = 35, const std::string& end = "\n") {
   return body;
 }
 
-// The tables a reply of `lines` lines to request k leaves, from `tables`.
-void ApplyBody(RankingTables& tables, int k, int lines = 35) {
+// What a whole reply to request k means: part 1 brings the girl's network top ten, and both parts
+// the ranks of the five rows they sent.
+void ApplyFullReply(RankingTables& tables, int k) {
   int girl = k / 2, part = k % 2;
-  for (int line = 0; line < std::min(lines, 30); ++line) {
-    if (part == 0) break;
-    int entry = line / 3;
-    if (line % 3 == 0) tables.netScores[girl][entry] = TopScore(k, entry + 1);
-    if (line % 3 == 1) tables.netNames[girl][entry] = TopName(k, entry + 1);
-    if (line % 3 == 2) tables.netStages[girl][entry] = TopStage(k, entry + 1);
+  for (int entry = 1; part == 1 && entry <= 10; ++entry) {
+    tables.netScores[girl][entry - 1] = TopScore(k, entry);
+    tables.netNames[girl][entry - 1] = TopName(k, entry);
+    tables.netStages[girl][entry - 1] = TopStage(k, entry);
   }
-  if (lines < 30) return;
-  for (int i = 0; i < 5; ++i) tables.localNetRanks[girl][5 * part + i] = 30 + i < lines ? Rank(k, i) : 0;
+  for (int i = 0; i < 5; ++i) tables.localNetRanks[girl][5 * part + i] = Rank(k, i);
 }
 
 std::vector<Reply> Replies(const std::vector<std::string>& bodies) {
@@ -136,6 +134,72 @@ TEST_F(NetRankingTest, SixRequestsCarryTheDefaultRowsInOrder) {
   EXPECT_EQ(rankings.rankingQueries[2][1], part1);
 }
 
+// Every local row in its girl's request and in its place, each row unlike the others; built twice,
+// as two clicks of the button do, so a query is made anew and not added to.
+TEST_F(NetRankingTest, EachLocalRowTravelsInItsGirlsRequestInRowOrder) {
+  for (int girl = 0; girl < GirlCount; ++girl)
+    for (int row = 0; row < RankingRows; ++row) {
+      rankings.localScores[girl][row] = 90000 - 1000 * row - 100 * girl;
+      rankings.localNames[girl][row] = std::string(girl + 1, static_cast<char>('a' + row)) + std::string(9 - girl, ' ');
+      rankings.localStages[girl][row] = row + 1 + 10 * girl;
+    }
+  BuildRankingQueries();
+  LoopbackServer server(Replies({""}));
+  ExchangeWith(server.Host());
+  struct Request {
+    int girl, part;
+    std::string query;
+  };
+  // Written out by hand: 8 score digits, the name with each space as %20, 3 stage digits.
+  // clang-format off
+  const Request want[] = {
+      {0, 0,
+       "00090000a%20%20%20%20%20%20%20%20%20001"
+       "00089000b%20%20%20%20%20%20%20%20%20002"
+       "00088000c%20%20%20%20%20%20%20%20%20003"
+       "00087000d%20%20%20%20%20%20%20%20%20004"
+       "00086000e%20%20%20%20%20%20%20%20%20005"},
+      {0, 1,
+       "00085000f%20%20%20%20%20%20%20%20%20006"
+       "00084000g%20%20%20%20%20%20%20%20%20007"
+       "00083000h%20%20%20%20%20%20%20%20%20008"
+       "00082000i%20%20%20%20%20%20%20%20%20009"
+       "00081000j%20%20%20%20%20%20%20%20%20010"},
+      {1, 0,
+       "00089900aa%20%20%20%20%20%20%20%20011"
+       "00088900bb%20%20%20%20%20%20%20%20012"
+       "00087900cc%20%20%20%20%20%20%20%20013"
+       "00086900dd%20%20%20%20%20%20%20%20014"
+       "00085900ee%20%20%20%20%20%20%20%20015"},
+      {1, 1,
+       "00084900ff%20%20%20%20%20%20%20%20016"
+       "00083900gg%20%20%20%20%20%20%20%20017"
+       "00082900hh%20%20%20%20%20%20%20%20018"
+       "00081900ii%20%20%20%20%20%20%20%20019"
+       "00080900jj%20%20%20%20%20%20%20%20020"},
+      {2, 0,
+       "00089800aaa%20%20%20%20%20%20%20021"
+       "00088800bbb%20%20%20%20%20%20%20022"
+       "00087800ccc%20%20%20%20%20%20%20023"
+       "00086800ddd%20%20%20%20%20%20%20024"
+       "00085800eee%20%20%20%20%20%20%20025"},
+      {2, 1,
+       "00084800fff%20%20%20%20%20%20%20026"
+       "00083800ggg%20%20%20%20%20%20%20027"
+       "00082800hhh%20%20%20%20%20%20%20028"
+       "00081800iii%20%20%20%20%20%20%20029"
+       "00080800jjj%20%20%20%20%20%20%20030"},
+  };
+  // clang-format on
+  ASSERT_EQ(server.Requests().size(), 6u);
+  for (int k = 0; k < 6; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(server.Requests()[k], "GET /ptxnarvo/quobly/00netranking.php?RW=" + std::to_string(want[k].girl) +
+                                        "&DQ=" + want[k].query + " HTTP/1.0\r\nHost: " + server.Host() + "\r\n\r\n");
+    EXPECT_EQ(rankings.rankingQueries[want[k].girl][want[k].part], want[k].query);
+  }
+}
+
 TEST_F(NetRankingTest, ANameIsCutOrFilledToTenAndAllButLettersAndDigitsEncoded) {
   struct Case {
     std::string name;
@@ -180,7 +244,7 @@ TEST_F(NetRankingTest, AFullReplyToEachPartFillsItsTables) {
   for (int k = 0; k < 6; ++k) bodies.push_back(RankingBody(k));
   LoopbackServer server(Replies(bodies));
   RankingTables want = rankings;
-  for (int k = 0; k < 6; ++k) ApplyBody(want, k);
+  for (int k = 0; k < 6; ++k) ApplyFullReply(want, k);
   ExchangeWith(server.Host());
   ExpectTablesEqual(rankings, want);
   EXPECT_EQ(rankings.netNames[2][9], "replyfk");
@@ -196,14 +260,32 @@ TEST_F(NetRankingTest, WhatAReplyStoresAndWhatItLeaves) {
     std::string body;
     Change change;
   } cases[] = {
-      {"part 0 stores only its ranks", 0, RankingBody(0), [](RankingTables& t) { ApplyBody(t, 0); }},
-      {"part 1", 3, RankingBody(3), [](RankingTables& t) { ApplyBody(t, 3); }},
-      {"lines after the 36th are not read", 5, RankingBody(5) + "1\n2\n3\n", [](RankingTables& t) { ApplyBody(t, 5); }},
-      {"exactly 30 lines give ranks 0", 1, RankingBody(1, 30), [](RankingTables& t) { ApplyBody(t, 1, 30); }},
-      {"32 lines", 1, RankingBody(1, 32), [](RankingTables& t) { ApplyBody(t, 1, 32); }},
-      {"7 lines: entries 1, 2 and the score of 3", 3, RankingBody(3, 7), [](RankingTables& t) { ApplyBody(t, 3, 7); }},
-      {"CR LF line ends", 3, RankingBody(3, 35, "\r\n"), [](RankingTables& t) { ApplyBody(t, 3); }},
-      {"NUL line ends", 3, RankingBody(3, 35, std::string(1, '\0')), [](RankingTables& t) { ApplyBody(t, 3); }},
+      {"part 0 stores only its ranks", 0, RankingBody(0), [](RankingTables& t) { ApplyFullReply(t, 0); }},
+      {"part 1", 3, RankingBody(3), [](RankingTables& t) { ApplyFullReply(t, 3); }},
+      {"lines after the 36th are not read", 5, RankingBody(5) + "1\n2\n3\n",
+       [](RankingTables& t) { ApplyFullReply(t, 5); }},
+      {"exactly 30 lines give ranks 0", 1, RankingBody(1, 30),
+       [](RankingTables& t) {
+         ApplyFullReply(t, 1);
+         for (int row = 5; row < 10; ++row) t.localNetRanks[0][row] = 0;
+       }},
+      {"32 lines", 1, RankingBody(1, 32),
+       [](RankingTables& t) {
+         ApplyFullReply(t, 1);
+         t.localNetRanks[0][7] = t.localNetRanks[0][8] = t.localNetRanks[0][9] = 0;
+       }},
+      {"7 lines: entries 1, 2 and the score of 3", 3, RankingBody(3, 7),
+       [](RankingTables& t) {
+         t.netScores[1][0] = 400001;
+         t.netNames[1][0] = "replydb";
+         t.netStages[1][0] = 31;
+         t.netScores[1][1] = 400002;
+         t.netNames[1][1] = "replydc";
+         t.netStages[1][1] = 32;
+         t.netScores[1][2] = 400003;
+       }},
+      {"CR LF line ends", 3, RankingBody(3, 35, "\r\n"), [](RankingTables& t) { ApplyFullReply(t, 3); }},
+      {"NUL line ends", 3, RankingBody(3, 35, std::string(1, '\0')), [](RankingTables& t) { ApplyFullReply(t, 3); }},
       {"binary and hexadecimal numbers", 1, "OK\n%101\nbin\n$1F\n",
        [](RankingTables& t) {
          t.netScores[0][0] = 5;
@@ -267,7 +349,7 @@ TEST_F(NetRankingTest, AServerThatNeverAnswersGivesUpThatRequestOnly) {
   script[3] = {HttpReply(RankingBody(3)), After::Hold};  // a whole reply, never closed
   LoopbackServer server(script);
   RankingTables want = rankings;
-  for (int k : {1, 2, 4, 5}) ApplyBody(want, k);
+  for (int k : {1, 2, 4, 5}) ApplyFullReply(want, k);
   ExchangeWith(server.Host());
   ExpectTablesEqual(rankings, want);
   EXPECT_EQ(server.Requests().size(), 6u);
@@ -281,7 +363,7 @@ TEST_F(NetRankingTest, AFloodIsCutAtTheCap) {
                          {"HTTP/1.0 200 OK\r\n", After::Flood, Flood, 'h'},
                          {HttpReply("")}});
   RankingTables want = rankings;
-  ApplyBody(want, 0);
+  ApplyFullReply(want, 0);
   ExchangeWith(server.Host());
   ExpectTablesEqual(rankings, want);
   std::vector<size_t> sent = server.BytesSent();
@@ -303,9 +385,9 @@ TEST_F(NetRankingTest, AResetOrGarbageChangesNothingAndTheNextRequestFollows) {
                          {HttpReply(RankingBody(4))},
                          {HttpReply(RankingBody(5))}});
   RankingTables want = rankings;
-  ApplyBody(want, 3);
-  ApplyBody(want, 4);
-  ApplyBody(want, 5);
+  ApplyFullReply(want, 3);
+  ApplyFullReply(want, 4);
+  ApplyFullReply(want, 5);
   ExchangeWith(server.Host());
   ExpectTablesEqual(rankings, want);
 }

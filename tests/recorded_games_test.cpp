@@ -12,6 +12,7 @@
 #include <cctype>
 #include <string>
 
+#include "address_sanitizer.h"
 #include "platform/lifecycle.h"
 #include "recording.h"
 #include "test_support.h"
@@ -39,7 +40,7 @@ std::string DescribeChange(const std::vector<StateChange>& changes, size_t i) {
 class RecordedGameTest : public ::testing::TestWithParam<ReplayCase> {
  protected:
   void SetUp() override {
-#if defined(__SANITIZE_ADDRESS__)
+#if QUOBLY_ADDRESS_SANITIZER
     if (GetParam().backend == platform::Backend::Sdl)
       GTEST_SKIP() << "drawn in software: too slow under the sanitizers";
 #endif

@@ -123,7 +123,7 @@ struct Strip : FigureStrip {
 }  // namespace
 
 TEST_F(RigHandsTest, EachHandStaysOnItsForearmInEveryPoseOfEverySequence) {
-  if (!platform::FindEmbeddedFile("images/girl1/HandLeft.png")) GTEST_SKIP() << "no girl pictures embedded";
+  ASSERT_TRUE(platform::FindEmbeddedFile("images/girl1/HandLeft.png")) << "the girl pictures are not embedded";
   const bool gallery = GalleryWanted();
   // Arms and hands are the same pictures for every girl, so one set serves every sequence;
   // the gallery loads each girl's own.

@@ -523,7 +523,7 @@ class RigPoseStripTest : public RigPictureTest {
 }  // namespace
 
 TEST_F(RigPoseStripTest, EachGirlReadsAsOneBodyInEveryPose) {
-  if (!platform::FindEmbeddedFile("images/girl1/HeadLeft.png")) GTEST_SKIP() << "no girl pictures embedded";
+  ASSERT_TRUE(platform::FindEmbeddedFile("images/girl1/HeadLeft.png")) << "the girl pictures are not embedded";
   for (int girl = 0; girl < 3; ++girl) {
     // Each cell spans the figure's width and a margin; the strip puts them side by side.
     FigureStrip cells;

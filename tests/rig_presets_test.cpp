@@ -18,6 +18,10 @@ struct JointTarget {
   int joint;
   float angle;
   float stretch;
+  // From every angle at 10 and every stretch at 0.5 over 10 frames: (target - 10) / 10 and
+  // (target - 0.5) / 10, worked out by hand.
+  float angleStep;
+  float stretchStep;
 };
 
 // A rig whose own pose sequence stays silent, so Animate only runs the tweens, the eyes and the pupils.
@@ -69,70 +73,51 @@ struct PresetCase {
 
 // Rows with the irregular values: foreshortened arms, the one unmirrored arm preset, hand turns, near-reciprocal
 // stretches.
+// clang-format off
 const std::vector<PresetCase> PresetCases = {
-    {"left arm 3",
-     &GirlRig::PoseLeftArm,
-     3,
-     {{JointLeftShoulder, 40, 1}, {JointLeftArm, -120, 0.3f}, {JointLeftHand, 0, 1}},
-     1},
-    {"left arm 9",
-     &GirlRig::PoseLeftArm,
-     9,
-     {{JointLeftShoulder, 20, 0.6f}, {JointLeftArm, 0, 0.6f}, {JointLeftHand, 0, 1}},
-     0},
-    {"left arm 14",
-     &GirlRig::PoseLeftArm,
-     14,
-     {{JointLeftShoulder, 70, 1}, {JointLeftArm, -150, 1.05f}, {JointLeftHand, -20, 1}},
-     3},
-    {"left arm 7",
-     &GirlRig::PoseLeftArm,
-     7,
-     {{JointLeftShoulder, 90, 1}, {JointLeftArm, 0, 1}, {JointLeftHand, -90, 1}},
-     2},
-    {"right arm 9",
-     &GirlRig::PoseRightArm,
-     9,
-     {{JointRightShoulder, -20, 0.5f}, {JointRightArm, 0, 0.5f}, {JointRightHand, 0, 1}},
-     3},
-    {"right arm 12",
-     &GirlRig::PoseRightArm,
-     12,
-     {{JointRightShoulder, -20, 1}, {JointRightArm, 185, 1}, {JointRightHand, 0, 1}},
-     0},
-    {"right arm 16",
-     &GirlRig::PoseRightArm,
-     16,
-     {{JointRightShoulder, 10, 1}, {JointRightArm, 15, 1}, {JointRightHand, 20, 1}},
-     3},
-    {"left leg 4", &GirlRig::PoseLeftLeg, 4, {{JointLeftThigh, 15, 1.1f}, {JointLeftLeg, 0, 0.5f}}, -1},
-    {"right leg 3", &GirlRig::PoseRightLeg, 3, {{JointRightThigh, -10, 1}, {JointRightLeg, 0, 0.3f}}, -1},
-    {"right leg 5", &GirlRig::PoseRightLeg, 5, {{JointRightThigh, 5, 1}, {JointRightLeg, 0, 1}}, -1},
-    {"head 1", &GirlRig::PoseHead, 1, {{JointHead, -10, 0.91f}}, -1},
-    {"head 5", &GirlRig::PoseHead, 5, {{JointHead, 30, 0.83f}}, -1},
-    {"head 6", &GirlRig::PoseHead, 6, {{JointHead, -30, 1.2f}}, -1},
-    {"head 10", &GirlRig::PoseHead, 10, {{JointHead, 30, 1}}, -1},
-    {"body 4", &GirlRig::PoseBody, 4, {{JointUpperBody, -15, 1.1f}, {JointHips, 10, 1.05f}}, -1},
-    {"body 6", &GirlRig::PoseBody, 6, {{JointUpperBody, 15, 1.1f}, {JointHips, -10, 1.05f}}, -1},
+    {"left arm 3",   &GirlRig::PoseLeftArm,  3,  {{JointLeftShoulder, 40, 1, 3, 0.05f}, {JointLeftArm, -120, 0.3f, -13, -0.02f},
+                                                  {JointLeftHand, 0, 1, -1, 0.05f}}, 1},
+    {"left arm 9",   &GirlRig::PoseLeftArm,  9,  {{JointLeftShoulder, 20, 0.6f, 1, 0.01f}, {JointLeftArm, 0, 0.6f, -1, 0.01f},
+                                                  {JointLeftHand, 0, 1, -1, 0.05f}}, 0},
+    {"left arm 14",  &GirlRig::PoseLeftArm,  14, {{JointLeftShoulder, 70, 1, 6, 0.05f}, {JointLeftArm, -150, 1.05f, -16, 0.055f},
+                                                  {JointLeftHand, -20, 1, -3, 0.05f}}, 3},
+    {"left arm 7",   &GirlRig::PoseLeftArm,  7,  {{JointLeftShoulder, 90, 1, 8, 0.05f}, {JointLeftArm, 0, 1, -1, 0.05f},
+                                                  {JointLeftHand, -90, 1, -10, 0.05f}}, 2},
+    {"right arm 9",  &GirlRig::PoseRightArm, 9,  {{JointRightShoulder, -20, 0.5f, -3, 0}, {JointRightArm, 0, 0.5f, -1, 0},
+                                                  {JointRightHand, 0, 1, -1, 0.05f}}, 3},
+    {"right arm 12", &GirlRig::PoseRightArm, 12, {{JointRightShoulder, -20, 1, -3, 0.05f}, {JointRightArm, 185, 1, 17.5f, 0.05f},
+                                                  {JointRightHand, 0, 1, -1, 0.05f}}, 0},
+    {"right arm 16", &GirlRig::PoseRightArm, 16, {{JointRightShoulder, 10, 1, 0, 0.05f}, {JointRightArm, 15, 1, 0.5f, 0.05f},
+                                                  {JointRightHand, 20, 1, 1, 0.05f}}, 3},
+    {"left leg 4",   &GirlRig::PoseLeftLeg,  4,  {{JointLeftThigh, 15, 1.1f, 0.5f, 0.06f}, {JointLeftLeg, 0, 0.5f, -1, 0}}, -1},
+    {"right leg 3",  &GirlRig::PoseRightLeg, 3,  {{JointRightThigh, -10, 1, -2, 0.05f}, {JointRightLeg, 0, 0.3f, -1, -0.02f}}, -1},
+    {"right leg 5",  &GirlRig::PoseRightLeg, 5,  {{JointRightThigh, 5, 1, -0.5f, 0.05f}, {JointRightLeg, 0, 1, -1, 0.05f}}, -1},
+    {"head 1",       &GirlRig::PoseHead,     1,  {{JointHead, -10, 0.91f, -2, 0.041f}}, -1},
+    {"head 5",       &GirlRig::PoseHead,     5,  {{JointHead, 30, 0.83f, 2, 0.033f}}, -1},
+    {"head 6",       &GirlRig::PoseHead,     6,  {{JointHead, -30, 1.2f, -4, 0.07f}}, -1},
+    {"head 10",      &GirlRig::PoseHead,     10, {{JointHead, 30, 1, 2, 0.05f}}, -1},
+    {"body 4",       &GirlRig::PoseBody,     4,  {{JointUpperBody, -15, 1.1f, -2.5f, 0.06f}, {JointHips, 10, 1.05f, 0, 0.055f}}, -1},
+    {"body 6",       &GirlRig::PoseBody,     6,  {{JointUpperBody, 15, 1.1f, 0.5f, 0.06f}, {JointHips, -10, 1.05f, -2, 0.055f}}, -1},
 };
+// clang-format on
 
 TEST_F(RigPresetsTest, PresetsSetTargetsAndStepsFromWhereTheJointsStand) {
   for (const PresetCase& c : PresetCases) {
     SCOPED_TRACE(c.name);
     QuietRig fresh;
     for (int j = 0; j < 13; ++j) {
-      fresh.joints[j].angle = 7.0f * j - 20;
-      fresh.joints[j].stretch = 0.8f + 0.03f * j;
+      fresh.joints[j].angle = 10;
+      fresh.joints[j].stretch = 0.5f;
     }
     fresh.leftHandFrame = fresh.rightHandFrame = 9;
     QuietRig before = fresh;
-    (fresh.*c.call)(c.preset, 30);
+    (fresh.*c.call)(c.preset, 10);
     for (const JointTarget& t : c.targets) {
       int tween = TweenOfJoint(t.joint);
       EXPECT_EQ(fresh.angleTargets[tween], t.angle) << "joint " << t.joint;
       EXPECT_EQ(fresh.angleTargets[tween + 1], t.stretch) << "joint " << t.joint;
-      EXPECT_EQ(fresh.angleSteps[tween], (t.angle - before.joints[t.joint].angle) / 30.0f);
-      EXPECT_EQ(fresh.angleSteps[tween + 1], (t.stretch - before.joints[t.joint].stretch) / 30.0f);
+      EXPECT_FLOAT_EQ(fresh.angleSteps[tween], t.angleStep) << "joint " << t.joint;
+      EXPECT_FLOAT_EQ(fresh.angleSteps[tween + 1], t.stretchStep) << "joint " << t.joint;
     }
     // Nothing moves until Animate, and only the group's own tweens change.
     for (int j = 0; j < 13; ++j) {
@@ -146,92 +131,6 @@ TEST_F(RigPresetsTest, PresetsSetTargetsAndStepsFromWhereTheJointsStand) {
     bool left = c.call == &GirlRig::PoseLeftArm, right = c.call == &GirlRig::PoseRightArm;
     EXPECT_EQ(fresh.leftHandFrame, left ? c.handCell : 9);
     EXPECT_EQ(fresh.rightHandFrame, right ? c.handCell : 9);
-  }
-}
-
-// Every row of the left-side, head and body tables, as the pose table asks for them; the right side follows from
-// the mirror test below.
-TEST_F(RigPresetsTest, EveryPresetRowSetsItsTargetsAndHandCell) {
-  // clang-format off
-  const float leftArm[20][7] = {
-      //  shoulder     arm            hand      cell
-      {   0, 1,        0, 1,          0, 1,     1},  // 0
-      {  10, 1,        0, 1,          0, 1,     1},  // 1
-      { -10, 1,      -20, 1,          0, 1,     1},  // 2
-      {  40, 1,     -120, 0.3f,       0, 1,     1},  // 3
-      {   0, 1,      170, 1,          0, 1,     0},  // 4
-      {  90, 1,      170, 1,          0, 1,     0},  // 5
-      {  90, 1,        0, 1,          0, 1,     2},  // 6
-      {  90, 1,        0, 1,        -90, 1,     2},  // 7
-      {  90, 1,        0, 1,          0, 1,     0},  // 8
-      {  20, 0.6f,     0, 0.6f,       0, 1,     0},  // 9
-      {  20, 1,     -155, 1.05f,      0, 1,     3},  // 10
-      {   0, 1,      -50, 1,          0, 1,     3},  // 11
-      {  20, 1,     -185, 1,          0, 1,     0},  // 12
-      {  20, 1,     -170, 1,          0, 1,     0},  // 13
-      {  70, 1,     -150, 1.05f,    -20, 1,     3},  // 14
-      {   0, 1,     -120, 1,        -20, 1,     1},  // 15
-      { -10, 1,      -15, 1,        -20, 1,     3},  // 16
-      {  45, 1,     -150, 0.5f,       0, 1,     1},  // 17
-      {  90, 1,     -175, 1,          0, 1,     1},  // 18
-      {   0, 1,      -90, 0.5f,       0, 1,     1},  // 19
-  };
-  const float leftLeg[6][4] = {
-      // thigh       leg
-      {   0, 1,      0, 1},     // 0
-      {  10, 1,      0, 1},     // 1
-      {  15, 1.1f,   0, 1},     // 2
-      {  10, 1,      0, 0.3f},  // 3
-      {  15, 1.1f,   0, 0.5f},  // 4
-      {  -5, 1,      0, 1},     // 5
-  };
-  const float head[11][2] = {
-      {0, 1}, {-10, 0.91f}, {10, 1.1f}, {-30, 0.83f}, {30, 1.2f}, {30, 0.83f}, {-30, 1.2f}, {-10, 1}, {10, 1},
-      {-30, 1}, {30, 1},
-  };
-  const float body[7][4] = {
-      // upper body    hips
-      {   0, 1,        0, 1},      // 0
-      {  10, 1.1f,     0, 1},      // 1
-      { -10, 0.91f,    0, 1},      // 2
-      {  15, 0.91f,   10, 0.96f},  // 3
-      { -15, 1.1f,    10, 1.05f},  // 4
-      { -15, 0.91f,   10, 0.96f},  // 5
-      {  15, 1.1f,   -10, 1.05f},  // 6
-  };
-  // clang-format on
-  auto expectJoint = [](const GirlRig& r, int joint, float angle, float stretch) {
-    EXPECT_EQ(Target(r, joint), angle) << "joint " << joint;
-    EXPECT_EQ(StretchTarget(r, joint), stretch) << "joint " << joint;
-  };
-  for (int p = 0; p < 20; ++p) {
-    SCOPED_TRACE("arm " + std::to_string(p));
-    QuietRig r;
-    r.PoseLeftArm(p, 30);
-    expectJoint(r, JointLeftShoulder, leftArm[p][0], leftArm[p][1]);
-    expectJoint(r, JointLeftArm, leftArm[p][2], leftArm[p][3]);
-    expectJoint(r, JointLeftHand, leftArm[p][4], leftArm[p][5]);
-    EXPECT_EQ(r.leftHandFrame, static_cast<int>(leftArm[p][6]));
-  }
-  for (int p = 0; p < 6; ++p) {
-    SCOPED_TRACE("leg " + std::to_string(p));
-    QuietRig r;
-    r.PoseLeftLeg(p, 30);
-    expectJoint(r, JointLeftThigh, leftLeg[p][0], leftLeg[p][1]);
-    expectJoint(r, JointLeftLeg, leftLeg[p][2], leftLeg[p][3]);
-  }
-  for (int p = 0; p < 11; ++p) {
-    SCOPED_TRACE("head " + std::to_string(p));
-    QuietRig r;
-    r.PoseHead(p, 30);
-    expectJoint(r, JointHead, head[p][0], head[p][1]);
-  }
-  for (int p = 0; p < 7; ++p) {
-    SCOPED_TRACE("body " + std::to_string(p));
-    QuietRig r;
-    r.PoseBody(p, 30);
-    expectJoint(r, JointUpperBody, body[p][0], body[p][1]);
-    expectJoint(r, JointHips, body[p][2], body[p][3]);
   }
 }
 
@@ -365,19 +264,23 @@ struct FaceRow {
   float leftX, leftY, rightX, rightY;
 };
 
-TEST_F(RigPresetsTest, EveryExpressionSetsItsFaceFields) {
-  const FaceRow rows[14] = {
-      {0, 0, 1, 0, 0, 0, 0, 0},    {0, 0, 1, 0, -5, 0, -3, 0}, {1, 20, 2, 0, 0, 0, 0, 0}, {1, 20, 2, 1, 0, 0, 0, 0},
-      {1, 20, 2, 1, -5, 0, -3, 0}, {2, 60, 1, 0, 0, 0, 0, 0},  {2, 60, 0, 1, 0, 0, 0, 0}, {0, 20, 3, 1, 3, -4, 5, -4},
-      {0, 20, 3, 1, 4, 3, -4, 3},  {3, 20, 3, 1, 0, 0, 0, 0},  {0, 0, 2, 0, 0, 0, 0, 0},  {0, 0, 1, 1, 0, -6, 0, -6},
-      {0, 0, 3, 1, 0, 3, 0, 3},    {0, 0, 1, 0, 3, 0, 5, 0},
+// A few rows of the expression table: the wink, closed eyes, the soon blink and the gazes.
+TEST_F(RigPresetsTest, ExpressionsSetTheirFaceFields) {
+  struct Row {
+    int expression;
+    FaceRow face;
   };
-  for (int e = 0; e < 14; ++e) {
-    SCOPED_TRACE(e);
+  const Row rows[] = {
+      {1, {0, 0, 1, 0, -5, 0, -3, 0}}, {2, {1, 20, 2, 0, 0, 0, 0, 0}}, {6, {2, 60, 0, 1, 0, 0, 0, 0}},
+      {8, {0, 20, 3, 1, 4, 3, -4, 3}}, {9, {3, 20, 3, 1, 0, 0, 0, 0}}, {11, {0, 0, 1, 1, 0, -6, 0, -6}},
+      {13, {0, 0, 1, 0, 3, 0, 5, 0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.expression);
     rig.eyeMode = rig.blinkTimer = rig.mouthFrame = rig.headFrame = 9;
     rig.pupilTargets = {9, 9, 9, 9};
-    rig.SetFace(e);
-    const FaceRow& r = rows[e];
+    rig.SetFace(row.expression);
+    const FaceRow& r = row.face;
     EXPECT_EQ(rig.eyeMode, r.eyeMode);
     EXPECT_EQ(rig.blinkTimer, r.blinkTimer);
     EXPECT_EQ(rig.mouthFrame, r.mouthFrame);

@@ -37,7 +37,7 @@ class RigRenderTest : public RigPictureTest {
 }  // namespace
 
 TEST_F(RigRenderTest, EachGirlAtRestIsOneFigureAtBothCostumeLevels) {
-  if (!platform::FindEmbeddedFile("images/girl1/HeadLeft.png")) GTEST_SKIP() << "no girl pictures embedded";
+  ASSERT_TRUE(platform::FindEmbeddedFile("images/girl1/HeadLeft.png")) << "the girl pictures are not embedded";
   for (int stage : {1, 2}) {
     ClearToBackdrop();
     // The whole figures side by side, smaller than in play so that the feet show.
@@ -62,7 +62,7 @@ TEST_F(RigRenderTest, EachGirlAtRestIsOneFigureAtBothCostumeLevels) {
 }
 
 TEST_F(RigRenderTest, EachGirlAsPlacedBehindThePlayfield) {
-  if (!platform::FindEmbeddedFile("images/girl1/HeadLeft.png")) GTEST_SKIP() << "no girl pictures embedded";
+  ASSERT_TRUE(platform::FindEmbeddedFile("images/girl1/HeadLeft.png")) << "the girl pictures are not embedded";
   for (int girl = 0; girl < 3; ++girl)
     for (int stage : {1, 2}) {
       ClearToBackdrop();

@@ -1,8 +1,11 @@
-// The SDL backend's drawing, checked pixel by pixel on the software renderer.
+// The SDL backend's drawing, checked pixel by pixel on the frame drawn in memory.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/drawing.h"
@@ -69,10 +72,38 @@ const Rgb Black{0, 0, 0}, Red{255, 0, 0}, Green{0, 255, 0}, Blue{0, 0, 255}, Whi
 
 // A renderer named in the environment is used as named, so these pictures are
 // really drawn by it and not by a fallback.
+// "software" means the frame drawn in memory by our own rasterizer and put on the window's surface,
+// with no SDL renderer at all; any other name is an SDL renderer of that name.
 TEST_F(SdlDrawingTest, TheRendererNamedInTheEnvironmentDraws) {
   const char* named = std::getenv("SDL_RENDER_DRIVER");
   ASSERT_NE(named, nullptr);
-  EXPECT_EQ(sdl::RendererName(), named);
+  auto* window = static_cast<SDL_Window*>(sdl::DisplayWindow());
+  ASSERT_NE(window, nullptr);
+  SDL_Renderer* renderer = SDL_GetRenderer(window);
+  if (std::string(named) != "software") {
+    ASSERT_NE(renderer, nullptr);
+    SDL_RendererInfo info;
+    ASSERT_EQ(SDL_GetRendererInfo(renderer, &info), 0);
+    EXPECT_STREQ(info.name, named);
+    return;
+  }
+  EXPECT_EQ(renderer, nullptr);
+  SetBlendMode(SolidBlend);
+  SetDrawColor(255, 0, 0);
+  FillRectangle(0, 0, 1024, 768);
+  PresentFrame(0);
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  ASSERT_NE(surface, nullptr);
+  ASSERT_EQ(surface->format->BytesPerPixel, 4);
+  ASSERT_EQ(SDL_LockSurface(surface), 0);
+  Uint32 pixel;
+  std::memcpy(&pixel,
+              static_cast<const uint8_t*>(surface->pixels) + (surface->h / 2) * surface->pitch + (surface->w / 2) * 4,
+              4);
+  SDL_UnlockSurface(surface);
+  Uint8 r, g, b;
+  SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+  EXPECT_EQ(std::vector<int>({r, g, b}), std::vector<int>({255, 0, 0})) << "the frame never reached the window";
 }
 
 TEST_F(SdlDrawingTest, ThePivotLandsOnTheDrawnPoint) {

@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <array>
+#include <cmath>
 
 #include "platform/input.h"
+#include "platform/platform_state.h"
 #include "platform/sdl_backend.h"
 
 namespace {
@@ -31,6 +33,22 @@ SDL_Keycode SdlKeyOf(int virtualKey) {
 
 void Push(SDL_Event event) { SDL_PushEvent(&event); }
 
+// The window pixel at the middle of a logical pixel, through the letterbox the picture is shown in:
+// a desktop larger than the picture scales it and puts bars beside it.
+void WarpToLogical(int x, int y) {
+  auto* window = static_cast<SDL_Window*>(platform::sdl::DisplayWindow());
+  if (!window) return;
+  const auto& state = platform::detail::State();
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  auto box = platform::detail::LetterboxIn(width, height, state.logicalWidth, state.logicalHeight);
+  auto place = [](int at, int start, int size, int logical) {
+    return start + static_cast<int>(std::floor((at + 0.5) * size / logical));
+  };
+  SDL_WarpMouseInWindow(window, place(x, box.left, box.width, state.logicalWidth),
+                        place(y, box.top, box.height, state.logicalHeight));
+}
+
 }  // namespace
 
 void ResetSdlScriptInput() { held = Held{}; }
@@ -48,8 +66,7 @@ void ApplySdlScriptInput(const PassInput& in) {
   if (in.mouseX || in.mouseY) {
     int x = in.mouseX.value_or(platform::ReadMouseX());
     int y = in.mouseY.value_or(platform::ReadMouseY());
-    // The dummy driver's window is exactly the logical picture, so its pixels are the game's.
-    SDL_WarpMouseInWindow(static_cast<SDL_Window*>(platform::sdl::DisplayWindow()), x, y);
+    WarpToLogical(x, y);
   }
   if (in.button != held.button) {
     SDL_Event event{};

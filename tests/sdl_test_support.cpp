@@ -21,7 +21,7 @@ void SdlTest::SetUp() {
 void SdlTest::TearDown() { platform::StopPlatform(); }
 
 void RigPictureTest::SetUp() {
-  // The connectedness figures were measured on the software renderer only.
+  // The connectedness figures were measured on the frame drawn in memory only.
   setenv("SDL_RENDER_DRIVER", "software", 1);
   SdlTest::SetUp();
   platform::SetAutoCenterPivot(1);

@@ -11,8 +11,8 @@
 constexpr int ScreenWidth = 1024, ScreenHeight = 768;
 
 // The SDL backend on the dummy video driver with its display open, in a
-// working directory of its own. The renderer is the software one unless the
-// environment already names another.
+// working directory of its own. The frame is drawn in memory unless the
+// environment names an SDL renderer.
 class SdlTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -20,7 +20,7 @@ class SdlTest : public ::testing::Test {
   ScopedWorkDir workDir;
 };
 
-// The girl drawn through the software renderer over a plain backdrop, with
+// The girl drawn into the frame in memory over a plain backdrop, with
 // the embedded pictures and a fresh world; her pictures are freed afterwards.
 class RigPictureTest : public SdlTest {
  protected:

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/embedded_files.h"
+#include "shell/embedded_assets.h"
 #include "shell/main_loop.h"
 #include "shell/shell_values.h"
 #include "shell/sound.h"
@@ -370,10 +371,7 @@ TEST_F(GameSoundTest, TheBackTuneReplacesTheMainOneAndStopMusicEmptiesBoth) {
 }
 
 TEST_F(GameSoundTest, MusicSetsLoadLoopingClipsAndAPlayingTuneOutlivesItsSlot) {
-  // Stand-ins for the real tunes where the build carries none yet.
-  for (const char* path : {"sounds/title.wav", "sounds/bgm1.wav", "sounds/speed-BGM3.wav", "sounds/tech-bgm2.wav",
-                           "sounds/boss-BGM4.wav", "sounds/speeding.wav"})
-    if (!platform::FindEmbeddedFile(path)) RegisterBytes(path, Wav(2, 22050, {1, 1, 2, 2}));
+  RegisterEmbeddedAssets();  // the real tunes
   struct Case {
     int set;
     const char* main;

@@ -1,6 +1,6 @@
 // The suite runs headless wherever it is started from (ctest, by hand, a debugger): SDL gets the
-// dummy drivers and the software renderer unless the caller names others (the OpenGL pixel run).
-// Each test then starts from that environment, whatever the test before it set.
+// dummy drivers and the frame drawn in memory ("software") unless the caller names others (the
+// OpenGL pixel run). Each test then starts from that environment, whatever the test before it set.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game_script.h"
@@ -143,11 +144,32 @@ TEST_F(TitleScreenTest, TheLogoRocksWithTheScrollClock) {
     play.scrollX = c.scrollBefore;
     Pass(700, 700);
     SCOPED_TRACE(c.scrollBefore);
+    std::vector<hl::DrawRecord> logos;
     for (const auto& draw : hl::Draws())
-      if (Picture(draw) == "title.png") {
-        EXPECT_EQ(draw.state.rotation, c.rotation);
-        EXPECT_EQ((Drawn{draw.frame, draw.x, draw.y}), (Drawn{0, 200, 140}));
-      }
+      if (Picture(draw) == "title.png") logos.push_back(draw);
+    ASSERT_EQ(logos.size(), 1u);
+    EXPECT_EQ(logos[0].state.rotation, c.rotation);
+    EXPECT_EQ((Drawn{logos[0].frame, logos[0].x, logos[0].y}), (Drawn{0, 200, 140}));
+  }
+}
+
+TEST_F(TitleScreenTest, TheGirlShownIsTheOneDrawnAtEachEntry) {
+  for (int girl : {2, 1, 0}) {
+    SCOPED_TRACE(girl);
+    std::vector<std::pair<int, int>> asked;
+    hl::ScriptRandom([&](int a, int b) {
+      asked.push_back({a, b});
+      return a == 0 && b == 2 ? girl : a;
+    });
+    shell.stateFrame = 0;  // entered again, as after a name entry
+    Pass(700, 700);
+    hl::ScriptRandom(nullptr);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked[0], std::make_pair(0, 2));
+    EXPECT_EQ(shell.selectedGirl, girl);
+    EXPECT_EQ(hl::Draws().front().frame, girl);  // her background tile
+    const std::string folder = "girl" + std::to_string(girl + 1) + "/";
+    EXPECT_EQ(Picture(hl::Draws()[1]).rfind(folder, 0), 0u) << Picture(hl::Draws()[1]);
   }
 }
 
@@ -279,16 +301,17 @@ TEST_F(TitleScreenTest, VolumeButtonsStepByTwoWithinTheRangeAndAlwaysSetTheMusic
   struct Case {
     int volume, x;
     int after;
+    float gain;  // the music's: after / 10 of full, and 0.8 of that
   };
   // clang-format off
-  for (Case c : {Case{0,  450, 0},    // down at the limit
-                 Case{10, 580, 10},   // up at the limit
-                 Case{4,  515, 6},    // the volume picture's middle raises
-                 Case{6,  514, 4},
-                 Case{8,  595, 10},
+  for (Case c : {Case{0,  450, 0,  0},       // down at the limit
+                 Case{10, 580, 10, 0.8f},    // up at the limit
+                 Case{4,  515, 6,  0.48f},   // the volume picture's middle raises
+                 Case{6,  514, 4,  0.32f},
+                 Case{8,  595, 10, 0.8f},
                  // An odd volume, as a hand-edited file may hold, stays in range.
-                 Case{1,  450, 0},
-                 Case{9,  580, 10}}) {
+                 Case{1,  450, 0,  0},
+                 Case{9,  580, 10, 0.8f}}) {
     // clang-format on
     SCOPED_TRACE(testing::Message() << c.volume << " at x " << c.x);
     shell.volume = c.volume;
@@ -300,7 +323,7 @@ TEST_F(TitleScreenTest, VolumeButtonsStepByTwoWithinTheRangeAndAlwaysSetTheMusic
     const hl::SoundCall& call = hl::SoundCalls()[0];
     EXPECT_EQ(call.kind, hl::SoundCallKind::Gain);
     EXPECT_EQ(call.play, mainMusicChannel.play);
-    EXPECT_FLOAT_EQ(call.gain, static_cast<float>(c.after) / 10 * 0.8f);
+    EXPECT_FLOAT_EQ(call.gain, c.gain);
     Pass(c.x, 630, true);  // held, not clicked again
     EXPECT_EQ(shell.volume, c.after);
   }

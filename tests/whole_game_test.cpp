@@ -187,6 +187,7 @@ TEST_F(WholeGameTest, ExtraLivesAt20000AndThenEvery70000EachWithItsSound) {
 
 TEST_F(WholeGameTest, SpacePausesAndMutesAndTheResumingClickLaunchesTheBall) {
   EnterPlay(0);
+  shell.volume = 6;
   RunPasses(Hold(300, 300, 2));
   RunPasses(PressKey(platform::KeySpace, 3));
   EXPECT_EQ(play.paused, 1);
@@ -198,7 +199,7 @@ TEST_F(WholeGameTest, SpacePausesAndMutesAndTheResumingClickLaunchesTheBall) {
 
   RunPasses(HoldButton(300, 300, 1));
   EXPECT_EQ(play.paused, 0);
-  EXPECT_FLOAT_EQ(LastGain(), MusicGain());
+  EXPECT_FLOAT_EQ(LastGain(), 0.48f);  // volume 6: 0.6 of full, and music at 0.8 of that
   EXPECT_EQ(pools.balls[0].kind, BallMoving);
   EXPECT_EQ(play.phaseTimer, timer - 1);
 }

@@ -3,6 +3,9 @@
 //
 //   quobly_record full|lost|pauses OUT.rec [--girl N] [--seed S] [--limit PASSES]
 //   quobly_record replay IN.rec [--sdl]
+#include <signal.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +60,23 @@ bool ReplayMatches(const Recording& recording, platform::Backend backend, bool r
   return same;
 }
 
+// A replay stopped from outside has not reached its end: say so and fail, rather than let SDL turn
+// the signal into the game's own quit, which ends the program with status 0 and nothing printed.
+extern "C" void StopReplay(int signal) {
+  const char message[] = "quobly_record: replay stopped by a signal before its end\n";
+  ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+  (void)written;
+  _exit(128 + signal);
+}
+
+void StopReplayOnSignals() {
+  setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
+  struct sigaction action {};
+  action.sa_handler = StopReplay;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,6 +101,7 @@ int main(int argc, char** argv) {
   }
 
   if (mode == "replay") {
+    StopReplayOnSignals();
     if (sdl) {
       setenv("SDL_VIDEODRIVER", "dummy", 0);
       setenv("SDL_AUDIODRIVER", "dummy", 0);

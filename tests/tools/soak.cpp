@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 
+#include "address_sanitizer.h"
 #include "game_script.h"
 #include "platform/input.h"
 #include "platform/lifecycle.h"
@@ -22,7 +23,7 @@
 #include "shell/shell_values.h"
 #include "test_support.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if QUOBLY_ADDRESS_SANITIZER
 // The sanitizer's own count of live heap bytes, unlike the resident set blind to its quarantine.
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #else
@@ -34,7 +35,7 @@ namespace {
 constexpr int FirstMinute = 60 * 60;
 
 double HeapMiB() {
-#if defined(__SANITIZE_ADDRESS__)
+#if QUOBLY_ADDRESS_SANITIZER
   return static_cast<double>(__sanitizer_get_current_allocated_bytes()) / (1 << 20);
 #else
   return static_cast<double>(mallinfo2().uordblks) / (1 << 20);
