@@ -412,12 +412,15 @@ TEST_F(NetRankingTest, TheTitleGoesOnAfterTheButtonMeetsABadServer) {
   rankingServerHost = server.Host();
   StartScriptedGame();
   RunPasses(Hold(600, 300, 3));
+  rankings.localScores[1][7] = 424242;  // the button sends the rows as they are at its click
   int presents = platform::headless::PresentCount();
   RunPasses(Click(120, 630));
   int passes = RunPassesUntil(
       Hold(600, 300), [] { return !netRanking.ExchangeRunning(); }, EnoughPasses);
   ASSERT_GT(passes, 0);
-  EXPECT_EQ(server.Requests().size(), 6u);
+  ASSERT_EQ(server.Requests().size(), 6u);
+  EXPECT_NE(server.Requests()[3].find("RW=1&DQ=00005000kestrix%20%20%2000100004000kestrix%20%20%2000100424242kestrix"), std::string::npos)
+      << server.Requests()[3];
   EXPECT_EQ(shell.gameState, Title);
   EXPECT_EQ(platform::headless::PresentCount(), presents + 2 + passes);
   EXPECT_EQ(rankings.netNames[1][9], TopName(3, 10));
