@@ -1,8 +1,10 @@
 // Pictures where the screens put them: on the title no selector, balloon, button or prompt covers
-// another (so every name and word stays readable, hovered or not), and the right panel keeps its
-// boxes on the screen. Measured from the pictures' opaque pixels at the places a real pass drew them.
+// another, and no ranking text lies on one of them (so every name and word stays readable, hovered
+// or not); the right panel keeps its boxes on the screen. Measured from the pictures' opaque pixels
+// at the places a real pass drew them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
