@@ -8,8 +8,8 @@ in _desktop). Then the screens that only long play reaches (both costume levels 
 the ending and name entry of each girl, a lost game) come from art/screens.cpp: the game's own main
 loop on the SDL backend with the tests' scripted player at the controls, built here against the library
 next to the program and run without a window (it draws in memory, unpaced), moving at each moment into
-a full-screen window on a 1920 x 1080 desktop with openbox for the desktop shot. The four games run side
-by side, some five minutes in all.
+a full-screen window on a 1920 x 1080 desktop with openbox for the desktop shot. The five games run side
+by side, some fifteen minutes in all.
 
     /usr/bin/python3 art/screenshots.py build/test/quobly
 
@@ -167,20 +167,26 @@ def long_play(build):
                    [os.path.join(build, "libquobly_core.a")] + flags + ["-lgtest", "-lpthread", "-o", exe],
                    cwd=ROOT, check=True)
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_RENDER_DRIVER="software", SDL_AUDIODRIVER="dummy")
-    games = [("full", 0), ("full", 1), ("full", 2), ("lost", 2)]
+    # (plan, girl, extra arguments, the shots kept from that game). The paced passes on the desktop
+    # change the course of a game; Rona's, so changed, does not reach the ending, so hers is played
+    # twice: once for the desktop shots of her stages, once untouched in play for everything else.
+    games = [("full", 0, ["not-in-play"], "*"), ("full", 0, [], "stage_*_desktop"), ("full", 1, [], "*"),
+             ("full", 2, [], "*"), ("lost", 2, [], "*")]
     desktops, runs = [], []
     try:
-        for i, (plan, girl) in enumerate(games):
+        for i, (plan, girl, extra, _) in enumerate(games):
             display = ":%d" % (81 + i)
+            os.makedirs(os.path.join(tmp, str(i)))
             desktops.append(start_desktop(display, (1920, 1080), True))
-            runs.append(subprocess.Popen([exe, tmp, plan, str(girl), display], env=env))
+            runs.append(subprocess.Popen([exe, os.path.join(tmp, str(i)), plan, str(girl), display] + extra, env=env))
         for r in runs:
             r.wait()
     finally:
         for d in desktops:
             stop(d)
-    for path in sorted(glob.glob(os.path.join(tmp, "screen_*.png"))):
-        keep(path, os.path.basename(path)[len("screen_"):-len(".png")])
+    for i, (_, _, _, shots) in enumerate(games):
+        for path in sorted(glob.glob(os.path.join(tmp, str(i), "screen_%s.png" % shots))):
+            keep(path, os.path.basename(path)[len("screen_"):-len(".png")])
     shutil.rmtree(tmp, ignore_errors=True)
 
 
