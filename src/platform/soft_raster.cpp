@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <tuple>
 #include <utility>
@@ -9,9 +10,14 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace platform::detail {
 namespace {
+
+SoftPaths vectorPaths = BestSoftPaths();
 
 constexpr uint32_t RedBlue = 0x00ff00ffu, AlphaGreen = 0xff00ff00u, OpaqueAlpha = 0xff000000u;
 
@@ -205,6 +211,117 @@ void DrawUnscaled(const SoftTarget& t, const SoftPicture& pic, int left, int top
   }
 }
 
+// One row of a turned or scaled picture: texel coordinates in 16.16 fixed point from the first
+// pixel, stepped by (du, dv) a pixel and held inside the picture's border.
+struct SampledRow {
+  const uint32_t* texels;
+  int stride;
+  int32_t u, v, du, dv, maxU, maxV;
+};
+
+constexpr int32_t MinUV = -65536;
+
+// Coordinates step with wrapping sums, so the vector path, which multiplies, lands on the same ones.
+inline int32_t Step(int32_t from, int32_t by, int times) {
+  return static_cast<int32_t>(static_cast<uint32_t>(from) + static_cast<uint32_t>(by) * static_cast<uint32_t>(times));
+}
+
+template <Op O, bool Tinted>
+void SampleRow(uint32_t* out, int count, const SampledRow& r, const WideTint& tint) {
+  for (int i = 0; i < count; ++i) {
+    int32_t cu = std::clamp(Step(r.u, r.du, i), MinUV, r.maxU), cv = std::clamp(Step(r.v, r.dv, i), MinUV, r.maxV);
+    const uint32_t* texel = r.texels + ((cv >> 16) + 1) * r.stride + (cu >> 16) + 1;
+    PutSampled<O, Tinted>(out[i], texel, r.stride, (static_cast<uint32_t>(cu) >> 8) & 255,
+                          (static_cast<uint32_t>(cv) >> 8) & 255, tint);
+  }
+}
+
+#if defined(__x86_64__)
+// Eight pixels at a time with the same sums as the plain path, in the same order, so both give the
+// same bytes: down the column, then across, then the tint, then the blend, each over 256.
+__attribute__((target("avx2"))) inline __m256i MixLanes(__m256i p, __m256i q, __m256i f) {
+  const __m256i all = _mm256_set1_epi16(256);
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(p, _mm256_sub_epi16(all, f)), _mm256_mullo_epi16(q, f)),
+                           8);
+}
+
+// Each pixel's weight (0..256 in the low half of its lane) in the four channel lanes that
+// unpacking its bytes gives it: pixels 0, 1, 4, 5 for the low unpack, 2, 3, 6, 7 for the high.
+__attribute__((target("avx2"))) inline void SpreadWeights(__m256i w, __m256i& lo, __m256i& hi) {
+  w = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+  lo = _mm256_unpacklo_epi32(w, w);
+  hi = _mm256_unpackhi_epi32(w, w);
+}
+
+template <Op O, bool Tinted>
+__attribute__((target("avx2"))) void SampleRowAvx2(uint32_t* out, int count, const SampledRow& r,
+                                                   const WideTint& tint) {
+  const __m256i zero = _mm256_setzero_si256(), byte = _mm256_set1_epi32(255);
+  const __m256i opaque = _mm256_set1_epi32(static_cast<int>(OpaqueAlpha));
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i minUV = _mm256_set1_epi32(MinUV), maxU = _mm256_set1_epi32(r.maxU), maxV = _mm256_set1_epi32(r.maxV);
+  const __m256i stride = _mm256_set1_epi32(r.stride), rowOne = _mm256_set1_epi32(r.stride + 1);
+  const __m256i tintLanes =
+      _mm256_broadcastsi128_si256(_mm_setr_epi16(short(tint.w.b), short(tint.w.g), short(tint.w.r), short(tint.w.a),
+                                                 short(tint.w.b), short(tint.w.g), short(tint.w.r), short(tint.w.a)));
+  const int* base = reinterpret_cast<const int*>(r.texels);
+  __m256i u = _mm256_add_epi32(_mm256_set1_epi32(r.u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(r.du)));
+  __m256i v = _mm256_add_epi32(_mm256_set1_epi32(r.v), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(r.dv)));
+  const __m256i du8 = _mm256_set1_epi32(Step(0, r.du, 8)), dv8 = _mm256_set1_epi32(Step(0, r.dv, 8));
+  int i = 0;
+  for (; i + 8 <= count; i += 8, u = _mm256_add_epi32(u, du8), v = _mm256_add_epi32(v, dv8)) {
+    __m256i cu = _mm256_min_epi32(_mm256_max_epi32(u, minUV), maxU);
+    __m256i cv = _mm256_min_epi32(_mm256_max_epi32(v, minUV), maxV);
+    __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(cv, 16), stride),
+                                     _mm256_add_epi32(_mm256_srai_epi32(cu, 16), rowOne));
+    __m256i tl = _mm256_i32gather_epi32(base, index, 4), tr = _mm256_i32gather_epi32(base + 1, index, 4);
+    __m256i bl = _mm256_i32gather_epi32(base + r.stride, index, 4);
+    __m256i br = _mm256_i32gather_epi32(base + r.stride + 1, index, 4);
+    if constexpr (O == Op::Blend) {
+      __m256i any = _mm256_srli_epi32(_mm256_or_si256(_mm256_or_si256(tl, bl), _mm256_or_si256(tr, br)), 24);
+      if (_mm256_testz_si256(any, any)) continue;  // eight clear samples
+    }
+    __m256i fuLo, fuHi, fvLo, fvHi;
+    SpreadWeights(_mm256_and_si256(_mm256_srli_epi32(cu, 8), byte), fuLo, fuHi);
+    SpreadWeights(_mm256_and_si256(_mm256_srli_epi32(cv, 8), byte), fvLo, fvHi);
+    __m256i lo = MixLanes(MixLanes(_mm256_unpacklo_epi8(tl, zero), _mm256_unpacklo_epi8(bl, zero), fvLo),
+                          MixLanes(_mm256_unpacklo_epi8(tr, zero), _mm256_unpacklo_epi8(br, zero), fvLo), fuLo);
+    __m256i hi = MixLanes(MixLanes(_mm256_unpackhi_epi8(tl, zero), _mm256_unpackhi_epi8(bl, zero), fvHi),
+                          MixLanes(_mm256_unpackhi_epi8(tr, zero), _mm256_unpackhi_epi8(br, zero), fvHi), fuHi);
+    if constexpr (Tinted) {
+      lo = _mm256_srli_epi16(_mm256_mullo_epi16(lo, tintLanes), 8);
+      hi = _mm256_srli_epi16(_mm256_mullo_epi16(hi, tintLanes), 8);
+    }
+    __m256i* to = reinterpret_cast<__m256i*>(out + i);
+    if constexpr (O == Op::Copy) {
+      _mm256_storeu_si256(to, _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque));
+    } else if constexpr (O == Op::Keep) {
+      _mm256_storeu_si256(to, _mm256_packus_epi16(lo, hi));
+    } else {
+      __m256i s = _mm256_packus_epi16(lo, hi);
+      __m256i clear = _mm256_cmpeq_epi32(_mm256_srli_epi32(s, 24), zero);
+      if (_mm256_movemask_epi8(clear) == -1) continue;
+      // Each pixel's alpha in its four lanes as a weight 0..256.
+      __m256i alo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(lo, 0xff), 0xff);
+      __m256i ahi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(hi, 0xff), 0xff);
+      alo = _mm256_add_epi16(alo, _mm256_srli_epi16(alo, 7));
+      ahi = _mm256_add_epi16(ahi, _mm256_srli_epi16(ahi, 7));
+      __m256i d = _mm256_loadu_si256(to);
+      __m256i dlo = MixLanes(_mm256_unpacklo_epi8(d, zero), lo, alo);
+      __m256i dhi = MixLanes(_mm256_unpackhi_epi8(d, zero), hi, ahi);
+      __m256i mixed = _mm256_or_si256(_mm256_packus_epi16(dlo, dhi), opaque);
+      _mm256_storeu_si256(to, _mm256_blendv_epi8(mixed, d, clear));  // a clear sample leaves the pixel be
+    }
+  }
+  if (i < count) {
+    SampledRow rest = r;
+    rest.u = Step(r.u, r.du, i);
+    rest.v = Step(r.v, r.dv, i);
+    SampleRow<O, Tinted>(out + i, count - i, rest, tint);
+  }
+}
+#endif
+
 // Narrows [lo, hi) to the dx where slope * dx + offset lies in [lower, upper).
 void Limit(double slope, double offset, double lower, double upper, double& lo, double& hi) {
   if (std::fabs(slope) < 1e-9) {
@@ -251,7 +368,7 @@ void DrawTransformed(const SoftTarget& t, const SoftPicture& pic, const SoftPlac
   const int y1 = std::min(t.clipBottom, static_cast<int>(std::ceil(std::min(maxY, 1e7) - 0.5)));
   const int stride = pic.width + 2;
   // Drift of the stepped coordinates is held inside the picture's border.
-  const int32_t maxU = (pic.width << 16) - 1, maxV = (pic.height << 16) - 1, minUV = -65536;
+  const int32_t maxU = (pic.width << 16) - 1, maxV = (pic.height << 16) - 1;
   const int32_t du = Fixed(c * su), dv = Fixed(-s * sv);
   for (int y = y0; y < y1; ++y) {
     const double dy = y + 0.5 - p.y;
@@ -267,14 +384,15 @@ void DrawTransformed(const SoftTarget& t, const SoftPicture& pic, const SoftPlac
     double u = (lx - left) * su, v = (ly - top) * sv;
     if (p.flipX) u += pic.width;
     if (p.flipY) v += pic.height;
-    int32_t fu = Fixed(u - 0.5), fv = Fixed(v - 0.5);
-    uint32_t* out = t.pixels + static_cast<size_t>(y) * t.width;
-    for (int x = x0; x < x1; ++x, fu += du, fv += dv) {
-      int32_t cu = std::clamp(fu, minUV, maxU), cv = std::clamp(fv, minUV, maxV);
-      const uint32_t* texel = pic.texels.data() + ((cv >> 16) + 1) * stride + (cu >> 16) + 1;
-      PutSampled<O, Tinted>(out[x], texel, stride, (static_cast<uint32_t>(cu) >> 8) & 255,
-                            (static_cast<uint32_t>(cv) >> 8) & 255, tint);
+    SampledRow row{pic.texels.data(), stride, Fixed(u - 0.5), Fixed(v - 0.5), du, dv, maxU, maxV};
+    uint32_t* out = t.pixels + static_cast<size_t>(y) * t.width + x0;
+#if defined(__x86_64__)
+    if (vectorPaths == SoftPaths::Avx2) {
+      SampleRowAvx2<O, Tinted>(out, x1 - x0, row, tint);
+      continue;
     }
+#endif
+    SampleRow<O, Tinted>(out, x1 - x0, row, tint);
   }
 }
 
@@ -364,6 +482,15 @@ void Draw(const SoftTarget& t, const SoftPicture& pic, const SoftPlacement& p, c
 
 }  // namespace
 
+SoftPaths BestSoftPaths() {
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2")) return SoftPaths::Avx2;
+#endif
+  return SoftPaths::Plain;
+}
+
+void UseSoftPaths(SoftPaths paths) { vectorPaths = paths == SoftPaths::Plain ? paths : BestSoftPaths(); }
+
 SoftPicture MakeSoftPicture(const uint8_t* rgba, int width, int height, int stride) {
   SoftPicture pic;
   pic.width = width;
@@ -414,6 +541,36 @@ void SoftDrawPicture(const SoftTarget& target, const SoftPicture& picture, const
     tinted ? Draw<Op::Copy, true>(target, picture, place, wide) : Draw<Op::Copy, false>(target, picture, place, wide);
   } else {
     tinted ? Draw<Op::Blend, true>(target, picture, place, wide) : Draw<Op::Blend, false>(target, picture, place, wide);
+  }
+}
+
+void SoftScaleNearest(const uint32_t* src, int srcWidth, int srcHeight, int srcPitch, uint32_t* dst, int dstWidth,
+                      int dstHeight, int dstPitch) {
+  if (srcWidth <= 0 || srcHeight <= 0 || dstWidth <= 0 || dstHeight <= 0) return;
+  // The column each pixel takes, worked out once for the window's width.
+  static std::vector<uint32_t> columns;
+  static int columnsFrom = 0;
+  const uint32_t stepX = (uint32_t(srcWidth) << 16) / uint32_t(dstWidth);
+  const uint32_t stepY = (uint32_t(srcHeight) << 16) / uint32_t(dstHeight);
+  if (columns.size() != size_t(dstWidth) || columnsFrom != srcWidth) {
+    columns.resize(size_t(dstWidth));
+    uint32_t at = stepX / 2;
+    for (int x = 0; x < dstWidth; ++x, at += stepX) columns[size_t(x)] = std::min(at >> 16, uint32_t(srcWidth - 1));
+    columnsFrom = srcWidth;
+  }
+  uint32_t at = stepY / 2;
+  int lastRow = -1;
+  for (int y = 0; y < dstHeight; ++y, at += stepY) {
+    const int row = static_cast<int>(std::min(at >> 16, uint32_t(srcHeight - 1)));
+    uint32_t* out = dst + static_cast<size_t>(y) * dstPitch;
+    if (row == lastRow) {
+      // A row shown twice is copied, not scaled again.
+      std::memcpy(out, out - dstPitch, size_t(dstWidth) * sizeof(uint32_t));
+      continue;
+    }
+    const uint32_t* in = src + static_cast<size_t>(row) * srcPitch;
+    for (int x = 0; x < dstWidth; ++x) out[x] = in[columns[size_t(x)]];
+    lastRow = row;
   }
 }
 
