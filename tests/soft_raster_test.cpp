@@ -154,7 +154,8 @@ TEST(SoftRasterTest, AFillMixesByItsAlpha) {
 
 // The vector loops chosen for this processor put down the very bytes the plain loops do (a bound
 // of zero): turned and scaled pictures, mirrored, tinted, copied, blended over a varied frame and
-// clipped, for rows of every length the eight-at-a-time loop leaves a remainder of, and fills.
+// clipped, upright at their own size, for rows of every length the eight-at-a-time loops leave a
+// remainder of, and washes of one colour.
 TEST(SoftRasterTest, TheVectorPathsDrawWhatThePlainPathsDraw) {
   if (BestSoftPaths() == SoftPaths::Plain) GTEST_SKIP() << "this processor has only the plain paths";
   const SoftPicture pic = Patterned(23, 17);
@@ -175,6 +176,8 @@ TEST(SoftRasterTest, TheVectorPathsDrawWhatThePlainPathsDraw) {
       {359.9f, 0.31f, 0.4f, false, false, plain, SoftBlend::Blend},
       {8, 1.02f, 1, false, false, tinted, SoftBlend::Blend},
   };
+  std::vector<SoftPicture> strips;
+  for (int w = 1; w <= 19; ++w) strips.push_back(Patterned(w, 3));
   auto drawAll = [&](SoftPaths paths) {
     UseSoftPaths(paths);
     Frame frame;
@@ -188,6 +191,14 @@ TEST(SoftRasterTest, TheVectorPathsDrawWhatThePlainPathsDraw) {
         SoftPlacement place{x, y, x - w / 3, y - h / 2, x + 2 * w / 3, y + h / 2, c.degrees, c.flipX, c.flipY};
         SoftDrawPicture(frame.Target(1, 2, Width - 3, Height - 1), pic, place, c.tint, c.blend);
       }
+    // Upright at their own size, every row length, mirrored or not.
+    for (int w = 1; w <= 19; ++w) {
+      const Case& c = cases[static_cast<size_t>(w) % std::size(cases)];
+      const float x = static_cast<float>(2 * w - 5), y = static_cast<float>(w + 20);
+      SoftPlacement place{x, y, x, y, x + w, y + 3, 0, c.flipX, c.flipY};
+      SoftDrawPicture(frame.Target(1, 2, Width - 3, Height - 1), strips[static_cast<size_t>(w - 1)], place, c.tint,
+                      c.blend);
+    }
     for (int w = 1; w <= 19; ++w)
       SoftFill(frame.Target(), w, w, w + w, w + 2, SoftColour{250, 10, 130, uint8_t(13 * w)}, SoftBlend::Blend);
     UseSoftPaths(BestSoftPaths());

@@ -188,6 +188,92 @@ void FillRow(uint32_t* out, int count, uint32_t colour, const WideTint& tint) {
 }
 #endif
 
+#if defined(__x86_64__)
+// Eight pixels at a time with the same sums as the plain path, in the same order, so both give the
+// same bytes: down the column, then across, then the tint, then the blend, each over 256.
+__attribute__((target("avx2"))) inline __m256i MixLanes(__m256i p, __m256i q, __m256i f) {
+  const __m256i all = _mm256_set1_epi16(256);
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(p, _mm256_sub_epi16(all, f)), _mm256_mullo_epi16(q, f)),
+                           8);
+}
+
+// Eight colours at once onto out[0..7], as Put4 puts four.
+template <Op O, bool Tinted>
+__attribute__((target("avx2"))) inline void Put8(uint32_t* out, __m256i s, __m256i tintLanes) {
+  const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(static_cast<int>(OpaqueAlpha));
+  __m256i lo = _mm256_unpacklo_epi8(s, zero), hi = _mm256_unpackhi_epi8(s, zero);
+  if constexpr (Tinted) {
+    lo = _mm256_srli_epi16(_mm256_mullo_epi16(lo, tintLanes), 8);
+    hi = _mm256_srli_epi16(_mm256_mullo_epi16(hi, tintLanes), 8);
+    s = _mm256_packus_epi16(lo, hi);
+  }
+  __m256i* to = reinterpret_cast<__m256i*>(out);
+  if constexpr (O == Op::Copy) {
+    _mm256_storeu_si256(to, _mm256_or_si256(s, opaque));
+  } else if constexpr (O == Op::Keep) {
+    _mm256_storeu_si256(to, s);
+  } else {
+    __m256i alpha = _mm256_srli_epi32(s, 24);
+    __m256i clear = _mm256_cmpeq_epi32(alpha, zero);
+    if (_mm256_movemask_epi8(clear) == -1) return;
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(255))) == -1) {
+      _mm256_storeu_si256(to, s);
+      return;
+    }
+    __m256i alo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(lo, 0xff), 0xff);
+    __m256i ahi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(hi, 0xff), 0xff);
+    alo = _mm256_add_epi16(alo, _mm256_srli_epi16(alo, 7));
+    ahi = _mm256_add_epi16(ahi, _mm256_srli_epi16(ahi, 7));
+    __m256i d = _mm256_loadu_si256(to);
+    __m256i dlo = MixLanes(_mm256_unpacklo_epi8(d, zero), lo, alo);
+    __m256i dhi = MixLanes(_mm256_unpackhi_epi8(d, zero), hi, ahi);
+    __m256i mixed = _mm256_or_si256(_mm256_packus_epi16(dlo, dhi), opaque);
+    _mm256_storeu_si256(to, _mm256_blendv_epi8(mixed, d, clear));
+  }
+}
+
+__attribute__((target("avx2"))) inline __m256i TintLanes(const Weights& w) {
+  return _mm256_broadcastsi128_si256(
+      _mm_setr_epi16(short(w.b), short(w.g), short(w.r), short(w.a), short(w.b), short(w.g), short(w.r), short(w.a)));
+}
+
+template <Op O, bool Tinted>
+__attribute__((target("avx2"))) void PutRowAvx2(uint32_t* out, const uint32_t* texels, int count, bool mirrored,
+                                                const WideTint& tint) {
+  const __m256i lanes = TintLanes(tint.w), backwards = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+  int i = 0;
+  if (mirrored) {
+    for (; i + 8 <= count; i += 8) {
+      __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels - i - 7));
+      Put8<O, Tinted>(out + i, _mm256_permutevar8x32_epi32(s, backwards), lanes);
+    }
+    PutRow<O, Tinted>(out + i, texels - i, count - i, true, tint);
+  } else {
+    for (; i + 8 <= count; i += 8)
+      Put8<O, Tinted>(out + i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + i)), lanes);
+    PutRow<O, Tinted>(out + i, texels + i, count - i, false, tint);
+  }
+}
+
+// A wash of one colour: what it adds to each channel is worked out once for the whole fill.
+__attribute__((target("avx2"))) void BlendFillRowAvx2(uint32_t* out, int count, uint32_t colour) {
+  const uint32_t a = colour >> 24, f = a + (a >> 7);
+  const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(static_cast<int>(OpaqueAlpha));
+  const __m256i added = _mm256_mullo_epi16(_mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(colour)), zero),
+                                           _mm256_set1_epi16(short(f)));
+  const __m256i kept = _mm256_set1_epi16(static_cast<short>(256 - f));
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    __m256i* to = reinterpret_cast<__m256i*>(out + i);
+    __m256i d = _mm256_loadu_si256(to);
+    __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), kept), added), 8);
+    __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), kept), added), 8);
+    _mm256_storeu_si256(to, _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque));
+  }
+  FillRow<Op::Blend>(out + i, count - i, colour, WideTint(Weights(SoftColour{})));
+}
+#endif
+
 // A picture drawn at its own size and upright: each pixel is one texel.
 template <Op O, bool Tinted>
 void DrawUnscaled(const SoftTarget& t, const SoftPicture& pic, int left, int top, bool flipX, bool flipY,
@@ -207,7 +293,14 @@ void DrawUnscaled(const SoftTarget& t, const SoftPicture& pic, int left, int top
     int ty = flipY ? pic.height - 1 - (y - top) : y - top;
     const uint32_t* row = pic.texels.data() + (ty + 1) * stride + 1;
     int tx = flipX ? pic.width - 1 - (x0 - left) : x0 - left;
-    PutRow<O, Tinted>(t.pixels + static_cast<size_t>(y) * t.width + x0, row + tx, x1 - x0, flipX, tint);
+    uint32_t* out = t.pixels + static_cast<size_t>(y) * t.width + x0;
+#if defined(__x86_64__)
+    if (vectorPaths == SoftPaths::Avx2) {
+      PutRowAvx2<O, Tinted>(out, row + tx, x1 - x0, flipX, tint);
+      continue;
+    }
+#endif
+    PutRow<O, Tinted>(out, row + tx, x1 - x0, flipX, tint);
   }
 }
 
@@ -237,20 +330,29 @@ void SampleRow(uint32_t* out, int count, const SampledRow& r, const WideTint& ti
 }
 
 #if defined(__x86_64__)
-// Eight pixels at a time with the same sums as the plain path, in the same order, so both give the
-// same bytes: down the column, then across, then the tint, then the blend, each over 256.
-__attribute__((target("avx2"))) inline __m256i MixLanes(__m256i p, __m256i q, __m256i f) {
-  const __m256i all = _mm256_set1_epi16(256);
-  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(p, _mm256_sub_epi16(all, f)), _mm256_mullo_epi16(q, f)),
-                           8);
-}
-
 // Each pixel's weight (0..256 in the low half of its lane) in the four channel lanes that
 // unpacking its bytes gives it: pixels 0, 1, 4, 5 for the low unpack, 2, 3, 6, 7 for the high.
 __attribute__((target("avx2"))) inline void SpreadWeights(__m256i w, __m256i& lo, __m256i& hi) {
   w = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
   lo = _mm256_unpacklo_epi32(w, w);
   hi = _mm256_unpackhi_epi32(w, w);
+}
+
+// Each pixel's two texels of a row in one load (gathers cost more than these on many processors),
+// then the left and the right ones parted into vectors of their own.
+__attribute__((target("avx2"))) inline __m128i TexelPairs(const uint32_t* row, const int* at) {
+  uint64_t a, b;
+  std::memcpy(&a, row + at[0], 8);
+  std::memcpy(&b, row + at[1], 8);
+  return _mm_set_epi64x(static_cast<long long>(b), static_cast<long long>(a));
+}
+
+__attribute__((target("avx2"))) inline void PartTexels(const uint32_t* row, const int* at, __m256i& left,
+                                                       __m256i& right) {
+  __m256 first = _mm256_castsi256_ps(_mm256_set_m128i(TexelPairs(row, at + 4), TexelPairs(row, at)));
+  __m256 second = _mm256_castsi256_ps(_mm256_set_m128i(TexelPairs(row, at + 6), TexelPairs(row, at + 2)));
+  left = _mm256_castps_si256(_mm256_shuffle_ps(first, second, 0x88));
+  right = _mm256_castps_si256(_mm256_shuffle_ps(first, second, 0xdd));
 }
 
 template <Op O, bool Tinted>
@@ -264,7 +366,6 @@ __attribute__((target("avx2"))) void SampleRowAvx2(uint32_t* out, int count, con
   const __m256i tintLanes =
       _mm256_broadcastsi128_si256(_mm_setr_epi16(short(tint.w.b), short(tint.w.g), short(tint.w.r), short(tint.w.a),
                                                  short(tint.w.b), short(tint.w.g), short(tint.w.r), short(tint.w.a)));
-  const int* base = reinterpret_cast<const int*>(r.texels);
   __m256i u = _mm256_add_epi32(_mm256_set1_epi32(r.u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(r.du)));
   __m256i v = _mm256_add_epi32(_mm256_set1_epi32(r.v), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(r.dv)));
   const __m256i du8 = _mm256_set1_epi32(Step(0, r.du, 8)), dv8 = _mm256_set1_epi32(Step(0, r.dv, 8));
@@ -274,9 +375,13 @@ __attribute__((target("avx2"))) void SampleRowAvx2(uint32_t* out, int count, con
     __m256i cv = _mm256_min_epi32(_mm256_max_epi32(v, minUV), maxV);
     __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(cv, 16), stride),
                                      _mm256_add_epi32(_mm256_srai_epi32(cu, 16), rowOne));
-    __m256i tl = _mm256_i32gather_epi32(base, index, 4), tr = _mm256_i32gather_epi32(base + 1, index, 4);
-    __m256i bl = _mm256_i32gather_epi32(base + r.stride, index, 4);
-    __m256i br = _mm256_i32gather_epi32(base + r.stride + 1, index, 4);
+    // Each pixel's two texels of a row in one load (gathers cost more than these on many processors),
+    // then the left and the right ones parted into vectors of their own.
+    alignas(32) int at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+    __m256i tl, tr, bl, br;
+    PartTexels(r.texels, at, tl, tr);
+    PartTexels(r.texels + r.stride, at, bl, br);
     if constexpr (O == Op::Blend) {
       __m256i any = _mm256_srli_epi32(_mm256_or_si256(_mm256_or_si256(tl, bl), _mm256_or_si256(tr, br)), 24);
       if (_mm256_testz_si256(any, any)) continue;  // eight clear samples
@@ -519,8 +624,11 @@ void SoftFill(const SoftTarget& t, int left, int top, int right, int bottom, Sof
   const WideTint tint(Weights(SoftColour{}));
   for (int y = top; y < bottom; ++y) {
     uint32_t* out = t.pixels + static_cast<size_t>(y) * t.width + left;
-    if (alpha == 255)
-      std::fill(out, out + (right - left), argb);
+    if (alpha == 255) std::fill(out, out + (right - left), argb);
+#if defined(__x86_64__)
+    else if (vectorPaths == SoftPaths::Avx2)
+      BlendFillRowAvx2(out, right - left, argb);
+#endif
     else
       FillRow<Op::Blend>(out, right - left, argb, tint);
   }
