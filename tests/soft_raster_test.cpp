@@ -209,6 +209,7 @@ TEST(SoftRasterTest, TheVectorPathsDrawWhatThePlainPathsDraw) {
 }
 
 // The frame's scale to the window picks the very texels SDL's own stretch does (a bound of zero),
+// on the plain path and the vector one,
 // for the letterbox of a 1920 x 1080 desktop and for sizes that do not divide evenly.
 TEST(SoftRasterTest, TheScaleToTheWindowMatchesSdlsStretch) {
   struct Size {
@@ -222,7 +223,12 @@ TEST(SoftRasterTest, TheScaleToTheWindowMatchesSdlsStretch) {
     // Rows a few pixels wider than the picture, as a window surface's may be.
     const int pitch = z.dstW + 3;
     std::vector<uint32_t> ours(static_cast<size_t>(pitch) * z.dstH, 0), sdls = ours;
+    std::vector<uint32_t> plain = ours;
+    UseSoftPaths(SoftPaths::Plain);
+    SoftScaleNearest(src.data(), z.srcW, z.srcH, z.srcW, plain.data(), z.dstW, z.dstH, pitch);
+    UseSoftPaths(BestSoftPaths());
     SoftScaleNearest(src.data(), z.srcW, z.srcH, z.srcW, ours.data(), z.dstW, z.dstH, pitch);
+    EXPECT_EQ(plain, ours);
     SDL_Surface* from =
         SDL_CreateRGBSurfaceWithFormatFrom(src.data(), z.srcW, z.srcH, 32, z.srcW * 4, SDL_PIXELFORMAT_RGB888);
     SDL_Surface* to =

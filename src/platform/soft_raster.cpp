@@ -1,6 +1,7 @@
 #include "platform/soft_raster.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -652,20 +653,66 @@ void SoftDrawPicture(const SoftTarget& target, const SoftPicture& picture, const
   }
 }
 
+namespace {
+
+// Where each pixel of a scaled row takes its texel from; for each eight pixels, when the eight
+// texels they take lie within eight of the row, where those start and how to spread them.
+struct ScaleColumns {
+  int from = 0, to = 0;
+  std::vector<uint32_t> column;
+  std::vector<int> blockStart;                 // -1: the block takes its texels one by one
+  std::vector<std::array<int32_t, 8>> spread;  // each pixel's texel counted from blockStart
+};
+
+const ScaleColumns& ColumnsFor(int srcWidth, int dstWidth) {
+  static ScaleColumns c;
+  if (c.from == srcWidth && c.to == dstWidth) return c;
+  c.from = srcWidth;
+  c.to = dstWidth;
+  c.column.resize(size_t(dstWidth));
+  const uint32_t step = (uint32_t(srcWidth) << 16) / uint32_t(dstWidth);
+  uint32_t at = step / 2;
+  for (int x = 0; x < dstWidth; ++x, at += step) c.column[size_t(x)] = std::min(at >> 16, uint32_t(srcWidth - 1));
+  c.blockStart.assign(size_t(dstWidth / 8), -1);
+  c.spread.assign(size_t(dstWidth / 8), {});
+  for (size_t b = 0; b < c.blockStart.size(); ++b) {
+    const uint32_t first = c.column[b * 8], last = c.column[b * 8 + 7];
+    if (last - first >= 8 || first + 8 > uint32_t(srcWidth)) continue;
+    c.blockStart[b] = static_cast<int>(first);
+    for (size_t k = 0; k < 8; ++k) c.spread[b][k] = static_cast<int32_t>(c.column[b * 8 + k] - first);
+  }
+  return c;
+}
+
+void ScaleRow(const uint32_t* in, uint32_t* out, const ScaleColumns& c) {
+  for (int x = 0; x < c.to; ++x) out[x] = in[c.column[size_t(x)]];
+}
+
+#if defined(__x86_64__)
+// Eight pixels from one load of eight texels, spread in place.
+__attribute__((target("avx2"))) void ScaleRowAvx2(const uint32_t* in, uint32_t* out, const ScaleColumns& c) {
+  const size_t blocks = c.blockStart.size();
+  for (size_t b = 0; b < blocks; ++b) {
+    uint32_t* to = out + b * 8;
+    if (c.blockStart[b] < 0) {
+      for (size_t k = 0; k < 8; ++k) to[k] = in[c.column[b * 8 + k]];
+      continue;
+    }
+    __m256i texels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + c.blockStart[b]));
+    __m256i spread = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c.spread[b].data()));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_permutevar8x32_epi32(texels, spread));
+  }
+  for (int x = static_cast<int>(blocks * 8); x < c.to; ++x) out[x] = in[c.column[size_t(x)]];
+}
+#endif
+
+}  // namespace
+
 void SoftScaleNearest(const uint32_t* src, int srcWidth, int srcHeight, int srcPitch, uint32_t* dst, int dstWidth,
                       int dstHeight, int dstPitch) {
   if (srcWidth <= 0 || srcHeight <= 0 || dstWidth <= 0 || dstHeight <= 0) return;
-  // The column each pixel takes, worked out once for the window's width.
-  static std::vector<uint32_t> columns;
-  static int columnsFrom = 0;
-  const uint32_t stepX = (uint32_t(srcWidth) << 16) / uint32_t(dstWidth);
+  const ScaleColumns& columns = ColumnsFor(srcWidth, dstWidth);
   const uint32_t stepY = (uint32_t(srcHeight) << 16) / uint32_t(dstHeight);
-  if (columns.size() != size_t(dstWidth) || columnsFrom != srcWidth) {
-    columns.resize(size_t(dstWidth));
-    uint32_t at = stepX / 2;
-    for (int x = 0; x < dstWidth; ++x, at += stepX) columns[size_t(x)] = std::min(at >> 16, uint32_t(srcWidth - 1));
-    columnsFrom = srcWidth;
-  }
   uint32_t at = stepY / 2;
   int lastRow = -1;
   for (int y = 0; y < dstHeight; ++y, at += stepY) {
@@ -677,7 +724,12 @@ void SoftScaleNearest(const uint32_t* src, int srcWidth, int srcHeight, int srcP
       continue;
     }
     const uint32_t* in = src + static_cast<size_t>(row) * srcPitch;
-    for (int x = 0; x < dstWidth; ++x) out[x] = in[columns[size_t(x)]];
+#if defined(__x86_64__)
+    if (vectorPaths == SoftPaths::Avx2)
+      ScaleRowAvx2(in, out, columns);
+    else
+#endif
+      ScaleRow(in, out, columns);
     lastRow = row;
   }
 }
