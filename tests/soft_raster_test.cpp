@@ -208,9 +208,9 @@ TEST(SoftRasterTest, TheVectorPathsDrawWhatThePlainPathsDraw) {
   ExpectSame(vectorFrame, plainFrame, 0);
 }
 
-// The frame's scale to the window picks the very texels SDL's own stretch does (a bound of zero),
-// on the plain path and the vector one,
-// for the letterbox of a 1920 x 1080 desktop and for sizes that do not divide evenly.
+// The frame's scale to the window picks the very texels SDL's own stretch does (a bound of zero), on
+// the plain path and the vector one, for the letterbox of a 1920 x 1080 desktop and for sizes that
+// do not divide evenly.
 TEST(SoftRasterTest, TheScaleToTheWindowMatchesSdlsStretch) {
   struct Size {
     int srcW, srcH, dstW, dstH;

@@ -141,11 +141,14 @@ void PresentFrameInMemory() {
   } else {
     SDL_BlitScaled(s.softSurface, nullptr, surface, &picture);
   }
-  // Only the picture changes from frame to frame; the bars go again after a resize or an expose.
+  // Only the picture's rows change from frame to frame; the bars above and below go again after a
+  // resize or an expose. Whole rows, bars beside the picture included: an X server copies part of a
+  // row by a slower path, which costs it more (measured) than the bars it would not send.
+  SDL_Rect rows{0, picture.y, surface->w, picture.h};
   if (whole)
     SDL_UpdateWindowSurface(s.window);
   else
-    SDL_UpdateWindowSurfaceRects(s.window, &picture, 1);
+    SDL_UpdateWindowSurfaceRects(s.window, &rows, 1);
 }
 
 }  // namespace
