@@ -58,7 +58,7 @@ cat >"$WORK/rc.xml" <<'XML'
 XML
 openbox --config-file "$WORK/rc.xml" >/dev/null 2>&1 &
 WM=$!
-sleep 1
+sleep 2  # a window opened before the window manager runs is never made full screen
 # Focus follows the pointer: keep it over the middle, where every window opens.
 xdotool mousemove $(( ${QUOBLY_BENCH_SCREEN%x*} / 2 )) $(( ${QUOBLY_BENCH_SCREEN#*x} / 2 ))
 

@@ -26,7 +26,7 @@ WORK=$(mktemp -d)
 trap 'kill $WM 2>/dev/null; rm -rf "$WORK"' EXIT
 openbox >/dev/null 2>&1 &
 WM=$!
-sleep 1
+sleep 2  # a window opened before the window manager runs is never made full screen
 xdotool mousemove 960 540
 
 # A press held for a few frames, so a game that polls once a frame sees it.
@@ -56,11 +56,13 @@ record() {
     done) &
     mover=$!
   fi
+  # The window's size says whether the picture really was scaled to the desktop.
+  xdotool search --onlyvisible --name 'Quobly' getwindowgeometry 2>/dev/null | grep Geometry | sed "s/^ */== $what: window /"
   perf record -q -F 999 -g -p "$pid" -o "$WORK/$what.data" -- sleep "$SECONDS_EACH" >/dev/null 2>&1 || true
   [ "$what" = play ] && kill $mover 2>/dev/null
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  echo "== $what: top symbols by self time"
+  echo "== $what: top symbols by self time (the program's threads; 0x... are SDL's, which has no symbols)"
   perf report -q -i "$WORK/$what.data" --no-children --sort symbol --percent-limit 0.5 -g none 2>/dev/null |
     grep -v '^$' | head -n "$TOP"
   [ -n "$KEEP" ] && mkdir -p "$KEEP" && cp "$WORK/$what.data" "$KEEP/$what.data"

@@ -590,6 +590,7 @@ void Draw(const SoftTarget& t, const SoftPicture& pic, const SoftPlacement& p, c
 
 SoftPaths BestSoftPaths() {
 #if defined(__x86_64__)
+  __builtin_cpu_init();  // asked during static start-up too, maybe before the processor's features are read
   if (__builtin_cpu_supports("avx2")) return SoftPaths::Avx2;
 #endif
   return SoftPaths::Plain;
