@@ -131,9 +131,9 @@ void PresentFrameInMemory() {
   s.barsDirty = false;
   if (picture.w == s.logicalWidth && picture.h == s.logicalHeight) {
     SDL_BlitSurface(s.softSurface, nullptr, surface, &picture);
-  } else if (surface->format->format == s.softSurface->format->format && !SDL_MUSTLOCK(surface) &&
-             SDL_IntersectRect(&picture, &surface->clip_rect, &picture) && picture.w == box.width &&
-             picture.h == box.height) {
+  } else if (SDL_Rect inside; surface->format->format == s.softSurface->format->format && !SDL_MUSTLOCK(surface) &&
+                              SDL_IntersectRect(&picture, &surface->clip_rect, &inside) &&
+                              SDL_RectEquals(&inside, &picture)) {
     auto* at =
         static_cast<uint32_t*>(surface->pixels) + static_cast<size_t>(picture.y) * (surface->pitch / 4) + picture.x;
     detail::SoftScaleNearest(s.softFrame.data(), s.logicalWidth, s.logicalHeight, s.logicalWidth, at, picture.w,
