@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <string>
 
 #include "loopback_server.h"
@@ -16,6 +15,7 @@
 #include "platform/lifecycle.h"
 #include "platform/sdl_backend.h"
 #include "save/net_ranking.h"
+#include "scoped_work_dir.h"
 #include "shell/main_loop.h"
 #include "shell/shell_values.h"
 
@@ -34,27 +34,13 @@ void PushButton(bool down) {
 }
 
 // The save file the run writes stays in a folder of its own.
-struct ScratchFolder {
-  std::string path, previous = std::filesystem::current_path().string();
-  ScratchFolder() {
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/quobly-bench-XXXXXX";
-    if (mkdtemp(pattern.data())) path = pattern;
-    if (!path.empty()) std::filesystem::current_path(path);
-  }
-  ~ScratchFolder() {
-    std::filesystem::current_path(previous);
-    std::error_code ignored;
-    if (!path.empty()) std::filesystem::remove_all(path, ignored);
-  }
-};
-
 }  // namespace
 
 static void BM_TitleDuringASilentExchange(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   setenv("SDL_RENDER_DRIVER", "software", 0);
-  ScratchFolder folder;
+  ScopedWorkDir folder;  // start-up loads and stores ".000bin"
   LoopbackServer server({{"", LoopbackServer::After::Hold}});
   const std::string builtHost = rankingServerHost;
   rankingServerHost = server.Host();

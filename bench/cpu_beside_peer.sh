@@ -1,24 +1,50 @@
 #!/bin/sh
-# CPU and memory of the game's title and of a stage in play beside a peer's menu
-# and its play (LBreakout2, package lbreakout2) on a 1920 x 1080 virtual desktop
-# with a window manager, taken in turns in one run so both see the same machine.
-# Play is driven by xdotool: a girl (or the peer's first game) picked, then the
-# pointer swept over the field and clicked now and then. For each run it prints
-# the CPU seconds per second (in play counted from the start of play), the peak
-# resident memory and the time from start to the first presented frame (the
-# first pixel of the window that is not black).
+# CPU of the game's title and of a stage in play beside a peer's menu and its play (LBreakout2,
+# package lbreakout2), on a virtual desktop with a window manager, at 1024 x 768 and at 1920 x 1080
+# (the game's picture letterboxed to 1440 x 1080). The programs take turns, A B A B, in one run, so
+# all see the same machine; only the ratios mean anything on a shared machine. Play is driven by
+# xdotool: a girl (or the peer's first game) picked, then the pointer swept over the field and
+# clicked now and then. CPU is utime + stime of all the process's threads from /proc, sampled
+# every second; the X server's CPU is taken over the same seconds. The peer's play counts only the
+# seconds it is really in play: a second in which its window did not change (its "continue?"
+# prompt, or a ball waiting on the paddle) is left out. At the end a table gives, for each screen
+# size, program and screen, the median and range over the rounds.
 #
-#   bench/cpu_beside_peer.sh [GAME ...]    default: build/dev/quobly
-#   SECONDS_EACH=20 ROUNDS=2               length of one run, runs of each program
+#   bench/cpu_beside_peer.sh [GAME ...]    default: build/test/quobly (what scripts/test builds)
+#   SECONDS_EACH=20 ROUNDS=3               length of one run, rounds
+#   SCREENS="1024x768 1920x1080"           desktop sizes
 #   SHOTS=dir                              a screenshot of each run's last moment there
+# Needs xvfb, openbox, xdotool, x11-apps and imagemagick (for SHOTS) and lbreakout2.
 set -e
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-if [ -z "$QUOBLY_BENCH_INSIDE" ]; then
-  [ $# -gt 0 ] || set -- "$ROOT/build/dev/quobly"
+if [ -z "$QUOBLY_BENCH_SCREEN" ]; then
+  [ $# -gt 0 ] || set -- "$ROOT/build/test/quobly"
   for game in "$@"; do [ -x "$game" ] || { echo "no game at $game" >&2; exit 1; }; done
   [ -x /usr/games/lbreakout2 ] || { echo "LBreakout2 is missing: apt-get install lbreakout2" >&2; exit 1; }
-  export QUOBLY_BENCH_INSIDE=1
-  exec xvfb-run -a -s '-screen 0 1920x1080x24 -br' "$0" "$@"
+  for tool in openbox xdotool xvfb-run; do
+    command -v "$tool" >/dev/null || { echo "$tool is missing: apt-get install openbox xdotool xvfb" >&2; exit 1; }
+  done
+  RESULTS=$(mktemp)
+  trap 'rm -f "$RESULTS"' EXIT
+  export QUOBLY_BENCH_RESULTS="$RESULTS"
+  for screen in ${SCREENS:-1024x768 1920x1080}; do
+    QUOBLY_BENCH_SCREEN=$screen xvfb-run -a -s "-screen 0 ${screen}x24 -br" "$0" "$@"
+  done
+  /usr/bin/python3 - "$RESULTS" <<'PY'
+import collections, statistics, sys
+rows = collections.defaultdict(list)
+for line in open(sys.argv[1]):
+    screen, name, cpu, xcpu, peak, kept = line.rstrip("\n").split("\t")
+    rows[(screen, name)].append((float(cpu), float(xcpu), float(peak), int(kept)))
+print()
+print(f"{'screen':<10} {'what':<44} {'CPU-s/s median (range)':<26} {'X server':<8} {'peak MiB':>8} {'s kept':>6}")
+for (screen, name), runs in rows.items():
+    cpu = [r[0] for r in runs]
+    print(f"{screen:<10} {name:<44} {statistics.median(cpu):.3f} ({min(cpu):.3f} to {max(cpu):.3f})"
+          f"{'':<4} {statistics.median(r[1] for r in runs):.3f}    {max(r[2] for r in runs):8.1f} "
+          f"{min(r[3] for r in runs):6d}")
+PY
+  exit 0
 fi
 
 WORK=$(mktemp -d)
@@ -32,9 +58,9 @@ cat >"$WORK/rc.xml" <<'XML'
 XML
 openbox --config-file "$WORK/rc.xml" >/dev/null 2>&1 &
 WM=$!
-sleep 1
+sleep 2  # a window opened before the window manager runs is never made full screen
 # Focus follows the pointer: keep it over the middle, where every window opens.
-xdotool mousemove 960 540
+xdotool mousemove $(( ${QUOBLY_BENCH_SCREEN%x*} / 2 )) $(( ${QUOBLY_BENCH_SCREEN#*x} / 2 ))
 
 # Each game runs from a copy of its own, so its save file lands in the scratch folder.
 i=0
@@ -47,8 +73,10 @@ done
 cat >"$WORK/measure.py" <<'PY'
 import ctypes, os, signal, subprocess, sys, time
 
-seconds, rounds, work = float(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
-games = sys.argv[4:]
+seconds, rounds, work, results = float(sys.argv[1]), int(sys.argv[2]), sys.argv[3], sys.argv[4]
+games = sys.argv[5:]
+screen = os.environ["QUOBLY_BENCH_SCREEN"]
+screen_w, screen_h = map(int, screen.split("x"))
 x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
 x11.XOpenDisplay.restype = ctypes.c_void_p
 x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -65,20 +93,24 @@ root = x11.XDefaultRootWindow(display)
 clock_ticks = os.sysconf("SC_CLK_TCK")
 
 
-def screen_drawn():
-    # A few rows across the screen; the root is black (-br) and windows have
-    # no frames, so any other pixel is a program's picture.
-    for y in range(30, 1080, 60):
-        image = x11.XGetImage(display, root, 0, y, 1920, 1, 0xFFFFFFFF, 2)
+def grab_rows(left, top, width, height, step):
+    # Rows of the root window from top to top + height, step apart, as bytes.
+    rows = []
+    for y in range(top, top + height, step):
+        image = x11.XGetImage(display, root, left, y, width, 1, 0xFFFFFFFF, 2)
         if not image:
             continue
         data = ctypes.c_void_p.from_address(image + 16).value
-        row = ctypes.string_at(data, 1920 * 4)
+        rows.append(ctypes.string_at(data, width * 4))
         x11.XFree(ctypes.c_void_p(data))
         x11.XFree(ctypes.c_void_p(image))
-        if any(row[c::4].count(0) != 1920 for c in range(3)):
-            return True
-    return False
+    return b"".join(rows)
+
+
+def screen_drawn():
+    # The root is black (-br) and windows have no frames, so any other pixel is a program's picture.
+    rows = grab_rows(0, 30, screen_w, screen_h - 30, 60)
+    return any(rows[c::4].count(0) != len(rows) // 4 for c in range(3))
 
 
 def cpu_seconds(pid):
@@ -93,6 +125,23 @@ def peak_mib(pid):
             if line.startswith("VmHWM:"):
                 return int(line.split()[1]) / 1024
     return 0.0
+
+
+def x_server_pid():
+    number = os.environ["DISPLAY"].split(":")[1].split(".")[0]
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/cmdline", "rb") as f:
+                    words = f.read().split(b"\0")
+            except OSError:
+                continue
+            if words and os.path.basename(words[0]) == b"Xvfb" and f":{number}".encode() in words:
+                return int(entry)
+    return None
+
+
+x_pid = x_server_pid()
 
 
 def xdotool(*args):
@@ -114,12 +163,13 @@ def window_origin(name, width, height):
     values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
     if "X" in values:
         return int(values["X"]), int(values["Y"])
-    return (1920 - width) // 2, (1080 - height) // 2  # where the window manager centres it
+    return (screen_w - width) // 2, (screen_h - height) // 2  # where the window manager centres it
 
 
 class QuoblyPlay:
-    # Full screen on 1920 x 1080: the 1024 x 768 picture is 1440 x 1080 at x 240.
-    scale, left = 1080 / 768, 240
+    # Full screen: the 1024 x 768 picture scaled to the screen's height (or width), centred.
+    scale = min(screen_w / 1024, screen_h / 768)
+    left = (screen_w - int(1024 * scale)) // 2
 
     def start(self, pid):
         time.sleep(2)
@@ -130,9 +180,12 @@ class QuoblyPlay:
     def move(self, step):
         x = self.left + (20 + (step * 97) % 600) * self.scale
         if step % 10 == 0:
-            click(x, 540)  # launches a held ball
+            click(x, 384 * self.scale)  # launches a held ball
         else:
-            xdotool("mousemove", int(x), 540)
+            xdotool("mousemove", int(x), int(384 * self.scale))
+
+    def in_play(self):
+        return True  # the girl and the flowers move on every screen of ours
 
 
 class PeerPlay:
@@ -143,6 +196,7 @@ class PeerPlay:
         time.sleep(1)
         click(self.x + 181, self.y + 279)  # Start Original Set
         time.sleep(2)
+        self.last = None
 
     def move(self, step):
         x = self.x + 60 + (step * 97) % 520
@@ -150,6 +204,13 @@ class PeerPlay:
             click(x, self.y + 440)
         else:
             xdotool("mousemove", x, self.y + 440)
+
+    def in_play(self):
+        # Its field above the paddle changes every second while a ball flies; at its prompt it stands still.
+        now = grab_rows(self.x, self.y, 640, 400, 8)
+        moved = self.last is not None and now != self.last
+        self.last = now
+        return moved
 
 
 def run(name, command, env, play=None):
@@ -160,20 +221,30 @@ def run(name, command, env, play=None):
         if screen_drawn():
             first = time.monotonic() - start
         time.sleep(0.002)
-    # In play the measured time starts once the stage runs, and lasts as long as a whole menu run.
-    measured_from, cpu_before, step = start, 0.0, 0
     if play and first is not None:
         play.start(process.pid)
-        measured_from, cpu_before = time.monotonic(), cpu_seconds(process.pid)
-    while time.monotonic() - measured_from < seconds:
-        if play:
-            play.move(step)
-            step += 1
-        time.sleep(0.2)
-    cpu, peak = cpu_seconds(process.pid) - cpu_before, peak_mib(process.pid)
-    elapsed = time.monotonic() - measured_from
+    # Per-second samples from here on; in play only the seconds really in play count.
+    kept_cpu = kept_x = 0.0
+    kept = total = step = 0
+    if play:
+        play.in_play()
+    begun = time.monotonic()
+    while time.monotonic() - begun < seconds:
+        t0, c0, x0 = time.monotonic(), cpu_seconds(process.pid), cpu_seconds(x_pid) if x_pid else 0.0
+        while time.monotonic() - t0 < 1.0:
+            if play:
+                play.move(step)
+                step += 1
+            time.sleep(0.2)
+        t1, c1, x1 = time.monotonic(), cpu_seconds(process.pid), cpu_seconds(x_pid) if x_pid else 0.0
+        total += 1
+        if play is None or play.in_play():
+            kept += 1
+            kept_cpu += (c1 - c0) / (t1 - t0)
+            kept_x += (x1 - x0) / (t1 - t0)
+    peak = peak_mib(process.pid)
     if os.environ.get("SHOTS"):
-        shot = os.path.join(os.environ["SHOTS"], "".join(c if c.isalnum() else "_" for c in name) + ".png")
+        shot = os.path.join(os.environ["SHOTS"], "".join(c if c.isalnum() else "_" for c in f"{screen} {name}") + ".png")
         subprocess.run(f"xwd -root -silent | convert xwd:- {shot}", shell=True)
     process.send_signal(signal.SIGTERM)
     try:
@@ -181,8 +252,12 @@ def run(name, command, env, play=None):
     except subprocess.TimeoutExpired:
         process.kill()
         process.wait()
+    cpu, xcpu = (kept_cpu / kept, kept_x / kept) if kept else (float("nan"), float("nan"))
     shown = f"{first:.3f} s" if first is not None else "never"
-    print(f"{name:<28} {cpu / elapsed:8.3f} CPU-s/s {peak:8.1f} MiB peak   first frame {shown}", flush=True)
+    print(f"{screen:<10} {name:<44} {cpu:8.3f} CPU-s/s  X server {xcpu:6.3f}  {peak:6.1f} MiB peak  "
+          f"{kept}/{total} s kept  first frame {shown}", flush=True)
+    with open(results, "a") as f:
+        f.write(f"{screen}\t{name}\t{cpu}\t{xcpu}\t{peak}\t{kept}\n")
     time.sleep(1)
 
 
@@ -191,11 +266,11 @@ for key in ("SDL_VIDEODRIVER", "SDL_RENDER_DRIVER"):
     base.pop(key, None)
 for round_number in range(rounds):
     for i, game in enumerate(games, 1):
-        run(f"quobly title ({game})", [f"{work}/game{i}/quobly"], base)
+        run(f"quobly title ({os.path.basename(game)})", [f"{work}/game{i}/quobly"], base)
     run("lbreakout2 (menu)", ["/usr/games/lbreakout2"], base)
     for i, game in enumerate(games, 1):
-        run(f"quobly play ({game})", [f"{work}/game{i}/quobly"], base, QuoblyPlay())
+        run(f"quobly play ({os.path.basename(game)})", [f"{work}/game{i}/quobly"], base, QuoblyPlay())
     run("lbreakout2 (play)", ["/usr/games/lbreakout2"], base, PeerPlay())
 PY
 
-/usr/bin/python3 "$WORK/measure.py" "${SECONDS_EACH:-20}" "${ROUNDS:-2}" "$WORK" "$@"
+/usr/bin/python3 "$WORK/measure.py" "${SECONDS_EACH:-20}" "${ROUNDS:-3}" "$WORK" "$QUOBLY_BENCH_RESULTS" "$@"

@@ -368,3 +368,54 @@ TEST_F(SdlDrawingTest, EnlargedPicturesKeepTheirColourUpToTheEdge) {
     EXPECT_GE(darkest, Skin.g - 4);
   }
 }
+
+// In a window wider than the picture (a 1920 x 1080 desktop), the frame drawn in memory lands in
+// its 1440 x 1080 letterbox with exactly the pixels SDL's own scaled blit gives it (a bound of
+// zero), and the bars beside it stay black.
+TEST_F(SdlDrawingTest, AFrameInAWiderWindowIsScaledIntoItsLetterbox) {
+  if (sdl::RendererName() != "software") GTEST_SKIP() << "the frame is not drawn in memory here";
+  SetBlendMode(SolidBlend);
+  // One-pixel columns above and one-pixel rows below, each its own colour, show any texel taken amiss.
+  for (int x = 0; x < 1024; ++x) {
+    SetDrawColor(x * 37 % 256, x % 256, x / 4);
+    FillRectangle(static_cast<float>(x), 0, 1, 384);
+  }
+  for (int y = 384; y < 768; ++y) {
+    SetDrawColor(y % 256, y * 53 % 256, 255 - y % 256);
+    FillRectangle(0, static_cast<float>(y), 1024, 1);
+  }
+  auto* window = static_cast<SDL_Window*>(sdl::DisplayWindow());
+  SDL_SetWindowFullscreen(window, 0);
+  SDL_SetWindowSize(window, 1920, 1080);
+  PresentFrame(0);
+  PresentFrame(0);  // a second present sends only the picture's rows
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  ASSERT_TRUE(surface);
+  ASSERT_EQ(surface->w, 1920);
+  ASSERT_EQ(surface->h, 1080);
+  std::vector<uint8_t> frame = sdl::ReadFramePixels();
+  SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(frame.data(), 1024, 768, 32, 1024 * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* want = SDL_CreateRGBSurfaceWithFormat(0, 1440, 1080, 32, surface->format->format);
+  ASSERT_TRUE(from && want) << SDL_GetError();
+  SDL_Surface* converted = SDL_ConvertSurfaceFormat(from, surface->format->format, 0);
+  ASSERT_TRUE(converted) << SDL_GetError();
+  SDL_SetSurfaceBlendMode(converted, SDL_BLENDMODE_NONE);
+  SDL_BlitScaled(converted, nullptr, want, nullptr);
+  int wrong = 0, litBars = 0;
+  for (int y = 0; y < 1080; ++y) {
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+    const auto* wanted = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(want->pixels) + y * want->pitch);
+    for (int x = 0; x < 1920; ++x) {
+      if (x < 240 || x >= 1680)
+        litBars += (row[x] & 0xffffffu) != 0;
+      else
+        wrong += (row[x] & 0xffffffu) != (wanted[x - 240] & 0xffffffu);
+    }
+  }
+  SDL_FreeSurface(converted);
+  SDL_FreeSurface(want);
+  SDL_FreeSurface(from);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(litBars, 0);
+}

@@ -2,6 +2,7 @@
 // copies kept for sizes drawn again) must put down what the general turned path does.
 #include "platform/soft_raster.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -148,5 +149,99 @@ TEST(SoftRasterTest, AFillMixesByItsAlpha) {
       EXPECT_NEAR(int(p & 255), 0x60 + (130 - 0x60) / 4, 2);
     }
     EXPECT_EQ(frame.pixels[2 * Width + 2 + width], 0xff204060u);
+  }
+}
+
+// The vector loops chosen for this processor put down the very bytes the plain loops do (a bound
+// of zero): turned and scaled pictures, mirrored, tinted, copied, blended over a varied frame and
+// clipped, upright at their own size, for rows of every length the eight-at-a-time loops leave a
+// remainder of, and washes of one colour.
+TEST(SoftRasterTest, TheVectorPathsDrawWhatThePlainPathsDraw) {
+  if (BestSoftPaths() == SoftPaths::Plain) GTEST_SKIP() << "this processor has only the plain paths";
+  const SoftPicture pic = Patterned(23, 17);
+  struct Case {
+    float degrees, scaleX, scaleY;
+    bool flipX, flipY;
+    SoftColour tint;
+    SoftBlend blend;
+  };
+  const SoftColour plain{}, tinted{200, 120, 255, 160}, faint{255, 255, 255, 7};
+  const Case cases[] = {
+      {0, 1.5f, 1.5f, false, false, plain, SoftBlend::Blend},
+      {17, 1, 1, false, false, plain, SoftBlend::Blend},
+      {33, 2.3f, 0.7f, true, false, tinted, SoftBlend::Blend},
+      {90, 1, 1, false, true, plain, SoftBlend::Copy},
+      {-145, 0.6f, 1.9f, true, true, tinted, SoftBlend::Copy},
+      {271.5f, 3, 3, false, false, faint, SoftBlend::Blend},
+      {359.9f, 0.31f, 0.4f, false, false, plain, SoftBlend::Blend},
+      {8, 1.02f, 1, false, false, tinted, SoftBlend::Blend},
+  };
+  std::vector<SoftPicture> strips;
+  for (int w = 1; w <= 19; ++w) strips.push_back(Patterned(w, 3));
+  auto drawAll = [&](SoftPaths paths) {
+    UseSoftPaths(paths);
+    Frame frame;
+    for (size_t i = 0; i < frame.pixels.size(); ++i)
+      frame.pixels[i] = 0xff000000u | static_cast<uint32_t>(i * 2654435761u);
+    int n = 0;
+    for (const Case& c : cases)
+      for (float x : {9.3f, 31.0f, 60.5f}) {
+        const float y = 8.0f + 3.7f * static_cast<float>(n++ % 9);
+        const float w = pic.width * c.scaleX, h = pic.height * c.scaleY;
+        SoftPlacement place{x, y, x - w / 3, y - h / 2, x + 2 * w / 3, y + h / 2, c.degrees, c.flipX, c.flipY};
+        SoftDrawPicture(frame.Target(1, 2, Width - 3, Height - 1), pic, place, c.tint, c.blend);
+      }
+    // Upright at their own size, every row length, mirrored or not.
+    for (int w = 1; w <= 19; ++w) {
+      const Case& c = cases[static_cast<size_t>(w) % std::size(cases)];
+      const float x = static_cast<float>(2 * w - 5), y = static_cast<float>(w + 20);
+      SoftPlacement place{x, y, x, y, x + w, y + 3, 0, c.flipX, c.flipY};
+      SoftDrawPicture(frame.Target(1, 2, Width - 3, Height - 1), strips[static_cast<size_t>(w - 1)], place, c.tint,
+                      c.blend);
+    }
+    for (int w = 1; w <= 19; ++w)
+      SoftFill(frame.Target(), w, w, w + w, w + 2, SoftColour{250, 10, 130, uint8_t(13 * w)}, SoftBlend::Blend);
+    UseSoftPaths(BestSoftPaths());
+    return frame;
+  };
+  Frame plainFrame = drawAll(SoftPaths::Plain), vectorFrame = drawAll(BestSoftPaths());
+  ExpectSame(vectorFrame, plainFrame, 0);
+}
+
+// The frame's scale to the window picks the very texels SDL's own stretch does (a bound of zero), on
+// the plain path and the vector one, for the letterbox of a 1920 x 1080 desktop and for sizes that
+// do not divide evenly.
+TEST(SoftRasterTest, TheScaleToTheWindowMatchesSdlsStretch) {
+  struct Size {
+    int srcW, srcH, dstW, dstH;
+  };
+  for (Size z : {Size{1024, 768, 1440, 1080}, Size{1024, 768, 1365, 1024}, Size{64, 48, 91, 67}, Size{64, 48, 50, 40},
+                 Size{7, 5, 23, 16}}) {
+    SCOPED_TRACE(testing::Message() << z.srcW << "x" << z.srcH << " to " << z.dstW << "x" << z.dstH);
+    std::vector<uint32_t> src(static_cast<size_t>(z.srcW) * z.srcH);
+    for (size_t i = 0; i < src.size(); ++i) src[i] = 0xff000000u | static_cast<uint32_t>(i * 2654435761u);
+    // Rows a few pixels wider than the picture, as a window surface's may be.
+    const int pitch = z.dstW + 3;
+    std::vector<uint32_t> ours(static_cast<size_t>(pitch) * z.dstH, 0), sdls = ours;
+    std::vector<uint32_t> plain = ours;
+    UseSoftPaths(SoftPaths::Plain);
+    SoftScaleNearest(src.data(), z.srcW, z.srcH, z.srcW, plain.data(), z.dstW, z.dstH, pitch);
+    UseSoftPaths(BestSoftPaths());
+    SoftScaleNearest(src.data(), z.srcW, z.srcH, z.srcW, ours.data(), z.dstW, z.dstH, pitch);
+    EXPECT_EQ(plain, ours);
+    SDL_Surface* from =
+        SDL_CreateRGBSurfaceWithFormatFrom(src.data(), z.srcW, z.srcH, 32, z.srcW * 4, SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* to =
+        SDL_CreateRGBSurfaceWithFormatFrom(sdls.data(), z.dstW, z.dstH, 32, pitch * 4, SDL_PIXELFORMAT_RGB888);
+    ASSERT_TRUE(from && to) << SDL_GetError();
+    SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
+    SDL_BlitScaled(from, nullptr, to, nullptr);
+    SDL_FreeSurface(from);
+    SDL_FreeSurface(to);
+    for (int y = 0; y < z.dstH; ++y)
+      for (int x = 0; x < z.dstW; ++x)
+        ASSERT_EQ(ours[static_cast<size_t>(y) * pitch + x] & 0xffffffu,
+                  sdls[static_cast<size_t>(y) * pitch + x] & 0xffffffu)
+            << "at " << x << "," << y;
   }
 }

@@ -15,6 +15,7 @@
 #include "platform/lifecycle.h"
 #include "platform/platform_state.h"
 #include "platform/sdl_backend.h"
+#include "platform/soft_raster.h"
 
 namespace platform {
 namespace {
@@ -84,6 +85,15 @@ SDL_Renderer* CreateRenderer(SDL_Window* window, bool& vsync) {
   return nullptr;
 }
 
+// Another window's passing or a resize can wipe the bars on the screen: send the whole window again.
+int WatchForExposure(void* /*unused*/, SDL_Event* event) {
+  if (event->type == SDL_WINDOWEVENT &&
+      (event->window.event == SDL_WINDOWEVENT_EXPOSED || event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+       event->window.event == SDL_WINDOWEVENT_SHOWN || event->window.event == SDL_WINDOWEVENT_RESTORED))
+    State().barsDirty = true;
+  return 1;
+}
+
 // Without a GPU the game draws each frame itself (soft_raster) and puts it on the window's own
 // surface: SDL's software renderer would add a texture copy and its own slower drawing.
 void OpenFrameInMemory(int width, int height) {
@@ -97,6 +107,9 @@ void OpenFrameInMemory(int width, int height) {
   s.softSurface = SDL_CreateRGBSurfaceWithFormatFrom(s.softFrame.data(), width, height, 32, width * 4, format);
   if (!s.softSurface) CannotOpenDisplay();
   SDL_SetSurfaceBlendMode(s.softSurface, SDL_BLENDMODE_NONE);
+  s.barsDirty = true;
+  SDL_DelEventWatch(WatchForExposure, nullptr);
+  SDL_AddEventWatch(WatchForExposure, nullptr);
 }
 
 // The frame, letterboxed as the renderers do it, on the window surface. The bars are cleared only
@@ -109,15 +122,33 @@ void PresentFrameInMemory() {
   SDL_Rect picture{box.left, box.top, box.width, box.height};
   if (surface != s.presentedSurface || surface->w != s.presentedWidth || surface->h != s.presentedHeight) {
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    s.barsDirty = true;
     s.presentedSurface = surface;
     s.presentedWidth = surface->w;
     s.presentedHeight = surface->h;
   }
-  if (picture.w == s.logicalWidth && picture.h == s.logicalHeight)
+  const bool whole = s.barsDirty;
+  s.barsDirty = false;
+  if (picture.w == s.logicalWidth && picture.h == s.logicalHeight) {
     SDL_BlitSurface(s.softSurface, nullptr, surface, &picture);
-  else
+  } else if (SDL_Rect inside; surface->format->format == s.softSurface->format->format && !SDL_MUSTLOCK(surface) &&
+                              SDL_IntersectRect(&picture, &surface->clip_rect, &inside) &&
+                              SDL_RectEquals(&inside, &picture)) {
+    auto* at =
+        static_cast<uint32_t*>(surface->pixels) + static_cast<size_t>(picture.y) * (surface->pitch / 4) + picture.x;
+    detail::SoftScaleNearest(s.softFrame.data(), s.logicalWidth, s.logicalHeight, s.logicalWidth, at, picture.w,
+                             picture.h, surface->pitch / 4);
+  } else {
     SDL_BlitScaled(s.softSurface, nullptr, surface, &picture);
-  SDL_UpdateWindowSurface(s.window);
+  }
+  // Only the picture's rows change from frame to frame; the bars above and below go again after a
+  // resize or an expose. Whole rows, bars beside the picture included: an X server copies part of a
+  // row by a slower path, which costs it more (measured) than the bars it would not send.
+  SDL_Rect rows{0, picture.y, surface->w, picture.h};
+  if (whole)
+    SDL_UpdateWindowSurface(s.window);
+  else
+    SDL_UpdateWindowSurfaceRects(s.window, &rows, 1);
 }
 
 }  // namespace

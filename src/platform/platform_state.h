@@ -56,6 +56,7 @@ struct PlatformState {
   SDL_Surface* softSurface = nullptr;
   const SDL_Surface* presentedSurface = nullptr;  // the window surface whose bars are cleared
   int presentedWidth = 0, presentedHeight = 0;
+  bool barsDirty = true;  // the next present sends the whole window, bars too
   int logicalWidth = 1024, logicalHeight = 768;
   bool vsync = false;
   int displayGeneration = 0;  // counts displays opened, so stale textures are never used

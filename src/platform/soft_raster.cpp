@@ -1,7 +1,9 @@
 #include "platform/soft_raster.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <tuple>
 #include <utility>
@@ -9,9 +11,14 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace platform::detail {
 namespace {
+
+SoftPaths vectorPaths = BestSoftPaths();
 
 constexpr uint32_t RedBlue = 0x00ff00ffu, AlphaGreen = 0xff00ff00u, OpaqueAlpha = 0xff000000u;
 
@@ -182,6 +189,92 @@ void FillRow(uint32_t* out, int count, uint32_t colour, const WideTint& tint) {
 }
 #endif
 
+#if defined(__x86_64__)
+// Eight pixels at a time with the same sums as the plain path, in the same order, so both give the
+// same bytes: down the column, then across, then the tint, then the blend, each over 256.
+__attribute__((target("avx2"))) inline __m256i MixLanes(__m256i p, __m256i q, __m256i f) {
+  const __m256i all = _mm256_set1_epi16(256);
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(p, _mm256_sub_epi16(all, f)), _mm256_mullo_epi16(q, f)),
+                           8);
+}
+
+// Eight colours at once onto out[0..7], as Put4 puts four.
+template <Op O, bool Tinted>
+__attribute__((target("avx2"))) inline void Put8(uint32_t* out, __m256i s, __m256i tintLanes) {
+  const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(static_cast<int>(OpaqueAlpha));
+  __m256i lo = _mm256_unpacklo_epi8(s, zero), hi = _mm256_unpackhi_epi8(s, zero);
+  if constexpr (Tinted) {
+    lo = _mm256_srli_epi16(_mm256_mullo_epi16(lo, tintLanes), 8);
+    hi = _mm256_srli_epi16(_mm256_mullo_epi16(hi, tintLanes), 8);
+    s = _mm256_packus_epi16(lo, hi);
+  }
+  __m256i* to = reinterpret_cast<__m256i*>(out);
+  if constexpr (O == Op::Copy) {
+    _mm256_storeu_si256(to, _mm256_or_si256(s, opaque));
+  } else if constexpr (O == Op::Keep) {
+    _mm256_storeu_si256(to, s);
+  } else {
+    __m256i alpha = _mm256_srli_epi32(s, 24);
+    __m256i clear = _mm256_cmpeq_epi32(alpha, zero);
+    if (_mm256_movemask_epi8(clear) == -1) return;
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(255))) == -1) {
+      _mm256_storeu_si256(to, s);
+      return;
+    }
+    __m256i alo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(lo, 0xff), 0xff);
+    __m256i ahi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(hi, 0xff), 0xff);
+    alo = _mm256_add_epi16(alo, _mm256_srli_epi16(alo, 7));
+    ahi = _mm256_add_epi16(ahi, _mm256_srli_epi16(ahi, 7));
+    __m256i d = _mm256_loadu_si256(to);
+    __m256i dlo = MixLanes(_mm256_unpacklo_epi8(d, zero), lo, alo);
+    __m256i dhi = MixLanes(_mm256_unpackhi_epi8(d, zero), hi, ahi);
+    __m256i mixed = _mm256_or_si256(_mm256_packus_epi16(dlo, dhi), opaque);
+    _mm256_storeu_si256(to, _mm256_blendv_epi8(mixed, d, clear));
+  }
+}
+
+__attribute__((target("avx2"))) inline __m256i TintLanes(const Weights& w) {
+  return _mm256_broadcastsi128_si256(
+      _mm_setr_epi16(short(w.b), short(w.g), short(w.r), short(w.a), short(w.b), short(w.g), short(w.r), short(w.a)));
+}
+
+template <Op O, bool Tinted>
+__attribute__((target("avx2"))) void PutRowAvx2(uint32_t* out, const uint32_t* texels, int count, bool mirrored,
+                                                const WideTint& tint) {
+  const __m256i lanes = TintLanes(tint.w), backwards = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+  int i = 0;
+  if (mirrored) {
+    for (; i + 8 <= count; i += 8) {
+      __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels - i - 7));
+      Put8<O, Tinted>(out + i, _mm256_permutevar8x32_epi32(s, backwards), lanes);
+    }
+    PutRow<O, Tinted>(out + i, texels - i, count - i, true, tint);
+  } else {
+    for (; i + 8 <= count; i += 8)
+      Put8<O, Tinted>(out + i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + i)), lanes);
+    PutRow<O, Tinted>(out + i, texels + i, count - i, false, tint);
+  }
+}
+
+// A wash of one colour: what it adds to each channel is worked out once for the whole fill.
+__attribute__((target("avx2"))) void BlendFillRowAvx2(uint32_t* out, int count, uint32_t colour) {
+  const uint32_t a = colour >> 24, f = a + (a >> 7);
+  const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(static_cast<int>(OpaqueAlpha));
+  const __m256i added = _mm256_mullo_epi16(_mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(colour)), zero),
+                                           _mm256_set1_epi16(short(f)));
+  const __m256i kept = _mm256_set1_epi16(static_cast<short>(256 - f));
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    __m256i* to = reinterpret_cast<__m256i*>(out + i);
+    __m256i d = _mm256_loadu_si256(to);
+    __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), kept), added), 8);
+    __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), kept), added), 8);
+    _mm256_storeu_si256(to, _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque));
+  }
+  FillRow<Op::Blend>(out + i, count - i, colour, WideTint(Weights(SoftColour{})));
+}
+#endif
+
 // A picture drawn at its own size and upright: each pixel is one texel.
 template <Op O, bool Tinted>
 void DrawUnscaled(const SoftTarget& t, const SoftPicture& pic, int left, int top, bool flipX, bool flipY,
@@ -201,9 +294,139 @@ void DrawUnscaled(const SoftTarget& t, const SoftPicture& pic, int left, int top
     int ty = flipY ? pic.height - 1 - (y - top) : y - top;
     const uint32_t* row = pic.texels.data() + (ty + 1) * stride + 1;
     int tx = flipX ? pic.width - 1 - (x0 - left) : x0 - left;
-    PutRow<O, Tinted>(t.pixels + static_cast<size_t>(y) * t.width + x0, row + tx, x1 - x0, flipX, tint);
+    uint32_t* out = t.pixels + static_cast<size_t>(y) * t.width + x0;
+#if defined(__x86_64__)
+    if (vectorPaths == SoftPaths::Avx2) {
+      PutRowAvx2<O, Tinted>(out, row + tx, x1 - x0, flipX, tint);
+      continue;
+    }
+#endif
+    PutRow<O, Tinted>(out, row + tx, x1 - x0, flipX, tint);
   }
 }
+
+// One row of a turned or scaled picture: texel coordinates in 16.16 fixed point from the first
+// pixel, stepped by (du, dv) a pixel and held inside the picture's border.
+struct SampledRow {
+  const uint32_t* texels;
+  int stride;
+  int32_t u, v, du, dv, maxU, maxV;
+};
+
+constexpr int32_t MinUV = -65536;
+
+// Coordinates step with wrapping sums, so the vector path, which multiplies, lands on the same ones.
+inline int32_t Step(int32_t from, int32_t by, int times) {
+  return static_cast<int32_t>(static_cast<uint32_t>(from) + static_cast<uint32_t>(by) * static_cast<uint32_t>(times));
+}
+
+template <Op O, bool Tinted>
+void SampleRow(uint32_t* out, int count, const SampledRow& r, const WideTint& tint) {
+  for (int i = 0; i < count; ++i) {
+    int32_t cu = std::clamp(Step(r.u, r.du, i), MinUV, r.maxU), cv = std::clamp(Step(r.v, r.dv, i), MinUV, r.maxV);
+    const uint32_t* texel = r.texels + ((cv >> 16) + 1) * r.stride + (cu >> 16) + 1;
+    PutSampled<O, Tinted>(out[i], texel, r.stride, (static_cast<uint32_t>(cu) >> 8) & 255,
+                          (static_cast<uint32_t>(cv) >> 8) & 255, tint);
+  }
+}
+
+#if defined(__x86_64__)
+// Each pixel's weight (0..256 in the low half of its lane) in the four channel lanes that
+// unpacking its bytes gives it: pixels 0, 1, 4, 5 for the low unpack, 2, 3, 6, 7 for the high.
+__attribute__((target("avx2"))) inline void SpreadWeights(__m256i w, __m256i& lo, __m256i& hi) {
+  w = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+  lo = _mm256_unpacklo_epi32(w, w);
+  hi = _mm256_unpackhi_epi32(w, w);
+}
+
+// Each pixel's two texels of a row in one load (gathers cost more than these on many processors),
+// then the left and the right ones parted into vectors of their own.
+__attribute__((target("avx2"))) inline __m128i TexelPairs(const uint32_t* row, const int* at) {
+  uint64_t a, b;
+  std::memcpy(&a, row + at[0], 8);
+  std::memcpy(&b, row + at[1], 8);
+  return _mm_set_epi64x(static_cast<long long>(b), static_cast<long long>(a));
+}
+
+__attribute__((target("avx2"))) inline void PartTexels(const uint32_t* row, const int* at, __m256i& left,
+                                                       __m256i& right) {
+  __m256 first = _mm256_castsi256_ps(_mm256_set_m128i(TexelPairs(row, at + 4), TexelPairs(row, at)));
+  __m256 second = _mm256_castsi256_ps(_mm256_set_m128i(TexelPairs(row, at + 6), TexelPairs(row, at + 2)));
+  left = _mm256_castps_si256(_mm256_shuffle_ps(first, second, 0x88));
+  right = _mm256_castps_si256(_mm256_shuffle_ps(first, second, 0xdd));
+}
+
+template <Op O, bool Tinted>
+__attribute__((target("avx2"))) void SampleRowAvx2(uint32_t* out, int count, const SampledRow& r,
+                                                   const WideTint& tint) {
+  const __m256i zero = _mm256_setzero_si256(), byte = _mm256_set1_epi32(255);
+  const __m256i opaque = _mm256_set1_epi32(static_cast<int>(OpaqueAlpha));
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i minUV = _mm256_set1_epi32(MinUV), maxU = _mm256_set1_epi32(r.maxU), maxV = _mm256_set1_epi32(r.maxV);
+  const __m256i stride = _mm256_set1_epi32(r.stride), rowOne = _mm256_set1_epi32(r.stride + 1);
+  const __m256i tintLanes =
+      _mm256_broadcastsi128_si256(_mm_setr_epi16(short(tint.w.b), short(tint.w.g), short(tint.w.r), short(tint.w.a),
+                                                 short(tint.w.b), short(tint.w.g), short(tint.w.r), short(tint.w.a)));
+  __m256i u = _mm256_add_epi32(_mm256_set1_epi32(r.u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(r.du)));
+  __m256i v = _mm256_add_epi32(_mm256_set1_epi32(r.v), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(r.dv)));
+  const __m256i du8 = _mm256_set1_epi32(Step(0, r.du, 8)), dv8 = _mm256_set1_epi32(Step(0, r.dv, 8));
+  int i = 0;
+  for (; i + 8 <= count; i += 8, u = _mm256_add_epi32(u, du8), v = _mm256_add_epi32(v, dv8)) {
+    __m256i cu = _mm256_min_epi32(_mm256_max_epi32(u, minUV), maxU);
+    __m256i cv = _mm256_min_epi32(_mm256_max_epi32(v, minUV), maxV);
+    __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(cv, 16), stride),
+                                     _mm256_add_epi32(_mm256_srai_epi32(cu, 16), rowOne));
+    // Each pixel's two texels of a row in one load (gathers cost more than these on many processors),
+    // then the left and the right ones parted into vectors of their own.
+    alignas(32) int at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+    __m256i tl, tr, bl, br;
+    PartTexels(r.texels, at, tl, tr);
+    PartTexels(r.texels + r.stride, at, bl, br);
+    if constexpr (O == Op::Blend) {
+      __m256i any = _mm256_srli_epi32(_mm256_or_si256(_mm256_or_si256(tl, bl), _mm256_or_si256(tr, br)), 24);
+      if (_mm256_testz_si256(any, any)) continue;  // eight clear samples
+    }
+    __m256i fuLo, fuHi, fvLo, fvHi;
+    SpreadWeights(_mm256_and_si256(_mm256_srli_epi32(cu, 8), byte), fuLo, fuHi);
+    SpreadWeights(_mm256_and_si256(_mm256_srli_epi32(cv, 8), byte), fvLo, fvHi);
+    __m256i lo = MixLanes(MixLanes(_mm256_unpacklo_epi8(tl, zero), _mm256_unpacklo_epi8(bl, zero), fvLo),
+                          MixLanes(_mm256_unpacklo_epi8(tr, zero), _mm256_unpacklo_epi8(br, zero), fvLo), fuLo);
+    __m256i hi = MixLanes(MixLanes(_mm256_unpackhi_epi8(tl, zero), _mm256_unpackhi_epi8(bl, zero), fvHi),
+                          MixLanes(_mm256_unpackhi_epi8(tr, zero), _mm256_unpackhi_epi8(br, zero), fvHi), fuHi);
+    if constexpr (Tinted) {
+      lo = _mm256_srli_epi16(_mm256_mullo_epi16(lo, tintLanes), 8);
+      hi = _mm256_srli_epi16(_mm256_mullo_epi16(hi, tintLanes), 8);
+    }
+    __m256i* to = reinterpret_cast<__m256i*>(out + i);
+    if constexpr (O == Op::Copy) {
+      _mm256_storeu_si256(to, _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque));
+    } else if constexpr (O == Op::Keep) {
+      _mm256_storeu_si256(to, _mm256_packus_epi16(lo, hi));
+    } else {
+      __m256i s = _mm256_packus_epi16(lo, hi);
+      __m256i clear = _mm256_cmpeq_epi32(_mm256_srli_epi32(s, 24), zero);
+      if (_mm256_movemask_epi8(clear) == -1) continue;
+      // Each pixel's alpha in its four lanes as a weight 0..256.
+      __m256i alo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(lo, 0xff), 0xff);
+      __m256i ahi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(hi, 0xff), 0xff);
+      alo = _mm256_add_epi16(alo, _mm256_srli_epi16(alo, 7));
+      ahi = _mm256_add_epi16(ahi, _mm256_srli_epi16(ahi, 7));
+      __m256i d = _mm256_loadu_si256(to);
+      __m256i dlo = MixLanes(_mm256_unpacklo_epi8(d, zero), lo, alo);
+      __m256i dhi = MixLanes(_mm256_unpackhi_epi8(d, zero), hi, ahi);
+      __m256i mixed = _mm256_or_si256(_mm256_packus_epi16(dlo, dhi), opaque);
+      _mm256_storeu_si256(to, _mm256_blendv_epi8(mixed, d, clear));  // a clear sample leaves the pixel be
+    }
+  }
+  if (i < count) {
+    SampledRow rest = r;
+    rest.u = Step(r.u, r.du, i);
+    rest.v = Step(r.v, r.dv, i);
+    SampleRow<O, Tinted>(out + i, count - i, rest, tint);
+  }
+}
+#endif
 
 // Narrows [lo, hi) to the dx where slope * dx + offset lies in [lower, upper).
 void Limit(double slope, double offset, double lower, double upper, double& lo, double& hi) {
@@ -251,7 +474,7 @@ void DrawTransformed(const SoftTarget& t, const SoftPicture& pic, const SoftPlac
   const int y1 = std::min(t.clipBottom, static_cast<int>(std::ceil(std::min(maxY, 1e7) - 0.5)));
   const int stride = pic.width + 2;
   // Drift of the stepped coordinates is held inside the picture's border.
-  const int32_t maxU = (pic.width << 16) - 1, maxV = (pic.height << 16) - 1, minUV = -65536;
+  const int32_t maxU = (pic.width << 16) - 1, maxV = (pic.height << 16) - 1;
   const int32_t du = Fixed(c * su), dv = Fixed(-s * sv);
   for (int y = y0; y < y1; ++y) {
     const double dy = y + 0.5 - p.y;
@@ -267,14 +490,15 @@ void DrawTransformed(const SoftTarget& t, const SoftPicture& pic, const SoftPlac
     double u = (lx - left) * su, v = (ly - top) * sv;
     if (p.flipX) u += pic.width;
     if (p.flipY) v += pic.height;
-    int32_t fu = Fixed(u - 0.5), fv = Fixed(v - 0.5);
-    uint32_t* out = t.pixels + static_cast<size_t>(y) * t.width;
-    for (int x = x0; x < x1; ++x, fu += du, fv += dv) {
-      int32_t cu = std::clamp(fu, minUV, maxU), cv = std::clamp(fv, minUV, maxV);
-      const uint32_t* texel = pic.texels.data() + ((cv >> 16) + 1) * stride + (cu >> 16) + 1;
-      PutSampled<O, Tinted>(out[x], texel, stride, (static_cast<uint32_t>(cu) >> 8) & 255,
-                            (static_cast<uint32_t>(cv) >> 8) & 255, tint);
+    SampledRow row{pic.texels.data(), stride, Fixed(u - 0.5), Fixed(v - 0.5), du, dv, maxU, maxV};
+    uint32_t* out = t.pixels + static_cast<size_t>(y) * t.width + x0;
+#if defined(__x86_64__)
+    if (vectorPaths == SoftPaths::Avx2) {
+      SampleRowAvx2<O, Tinted>(out, x1 - x0, row, tint);
+      continue;
     }
+#endif
+    SampleRow<O, Tinted>(out, x1 - x0, row, tint);
   }
 }
 
@@ -364,6 +588,16 @@ void Draw(const SoftTarget& t, const SoftPicture& pic, const SoftPlacement& p, c
 
 }  // namespace
 
+SoftPaths BestSoftPaths() {
+#if defined(__x86_64__)
+  __builtin_cpu_init();  // asked during static start-up too, maybe before the processor's features are read
+  if (__builtin_cpu_supports("avx2")) return SoftPaths::Avx2;
+#endif
+  return SoftPaths::Plain;
+}
+
+void UseSoftPaths(SoftPaths paths) { vectorPaths = paths == SoftPaths::Plain ? paths : BestSoftPaths(); }
+
 SoftPicture MakeSoftPicture(const uint8_t* rgba, int width, int height, int stride) {
   SoftPicture pic;
   pic.width = width;
@@ -392,8 +626,11 @@ void SoftFill(const SoftTarget& t, int left, int top, int right, int bottom, Sof
   const WideTint tint(Weights(SoftColour{}));
   for (int y = top; y < bottom; ++y) {
     uint32_t* out = t.pixels + static_cast<size_t>(y) * t.width + left;
-    if (alpha == 255)
-      std::fill(out, out + (right - left), argb);
+    if (alpha == 255) std::fill(out, out + (right - left), argb);
+#if defined(__x86_64__)
+    else if (vectorPaths == SoftPaths::Avx2)
+      BlendFillRowAvx2(out, right - left, argb);
+#endif
     else
       FillRow<Op::Blend>(out, right - left, argb, tint);
   }
@@ -414,6 +651,87 @@ void SoftDrawPicture(const SoftTarget& target, const SoftPicture& picture, const
     tinted ? Draw<Op::Copy, true>(target, picture, place, wide) : Draw<Op::Copy, false>(target, picture, place, wide);
   } else {
     tinted ? Draw<Op::Blend, true>(target, picture, place, wide) : Draw<Op::Blend, false>(target, picture, place, wide);
+  }
+}
+
+namespace {
+
+// Where each pixel of a scaled row takes its texel from; for each eight pixels, when the eight
+// texels they take lie within eight of the row, where those start and how to spread them.
+struct ScaleColumns {
+  int from = 0, to = 0;
+  std::vector<uint32_t> column;
+  std::vector<int> blockStart;                 // -1: the block takes its texels one by one
+  std::vector<std::array<int32_t, 8>> spread;  // each pixel's texel counted from blockStart
+};
+
+const ScaleColumns& ColumnsFor(int srcWidth, int dstWidth) {
+  static ScaleColumns c;
+  if (c.from == srcWidth && c.to == dstWidth) return c;
+  c.from = srcWidth;
+  c.to = dstWidth;
+  c.column.resize(size_t(dstWidth));
+  const uint32_t step = (uint32_t(srcWidth) << 16) / uint32_t(dstWidth);
+  uint32_t at = step / 2;
+  for (int x = 0; x < dstWidth; ++x, at += step) c.column[size_t(x)] = std::min(at >> 16, uint32_t(srcWidth - 1));
+  c.blockStart.assign(size_t(dstWidth / 8), -1);
+  c.spread.assign(size_t(dstWidth / 8), {});
+  for (size_t b = 0; b < c.blockStart.size(); ++b) {
+    const uint32_t first = c.column[b * 8], last = c.column[b * 8 + 7];
+    if (last - first >= 8 || first + 8 > uint32_t(srcWidth)) continue;
+    c.blockStart[b] = static_cast<int>(first);
+    for (size_t k = 0; k < 8; ++k) c.spread[b][k] = static_cast<int32_t>(c.column[b * 8 + k] - first);
+  }
+  return c;
+}
+
+void ScaleRow(const uint32_t* in, uint32_t* out, const ScaleColumns& c) {
+  for (int x = 0; x < c.to; ++x) out[x] = in[c.column[size_t(x)]];
+}
+
+#if defined(__x86_64__)
+// Eight pixels from one load of eight texels, spread in place.
+__attribute__((target("avx2"))) void ScaleRowAvx2(const uint32_t* in, uint32_t* out, const ScaleColumns& c) {
+  const size_t blocks = c.blockStart.size();
+  for (size_t b = 0; b < blocks; ++b) {
+    uint32_t* to = out + b * 8;
+    if (c.blockStart[b] < 0) {
+      for (size_t k = 0; k < 8; ++k) to[k] = in[c.column[b * 8 + k]];
+      continue;
+    }
+    __m256i texels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + c.blockStart[b]));
+    __m256i spread = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c.spread[b].data()));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_permutevar8x32_epi32(texels, spread));
+  }
+  for (int x = static_cast<int>(blocks * 8); x < c.to; ++x) out[x] = in[c.column[size_t(x)]];
+}
+#endif
+
+}  // namespace
+
+void SoftScaleNearest(const uint32_t* src, int srcWidth, int srcHeight, int srcPitch, uint32_t* dst, int dstWidth,
+                      int dstHeight, int dstPitch) {
+  if (srcWidth <= 0 || srcHeight <= 0 || dstWidth <= 0 || dstHeight <= 0) return;
+  const ScaleColumns& columns = ColumnsFor(srcWidth, dstWidth);
+  const uint32_t stepY = (uint32_t(srcHeight) << 16) / uint32_t(dstHeight);
+  uint32_t at = stepY / 2;
+  int lastRow = -1;
+  for (int y = 0; y < dstHeight; ++y, at += stepY) {
+    const int row = static_cast<int>(std::min(at >> 16, uint32_t(srcHeight - 1)));
+    uint32_t* out = dst + static_cast<size_t>(y) * dstPitch;
+    if (row == lastRow) {
+      // A row shown twice is copied, not scaled again.
+      std::memcpy(out, out - dstPitch, size_t(dstWidth) * sizeof(uint32_t));
+      continue;
+    }
+    const uint32_t* in = src + static_cast<size_t>(row) * srcPitch;
+#if defined(__x86_64__)
+    if (vectorPaths == SoftPaths::Avx2)
+      ScaleRowAvx2(in, out, columns);
+    else
+#endif
+      ScaleRow(in, out, columns);
+    lastRow = row;
   }
 }
 

@@ -29,6 +29,12 @@ struct SoftPicture {
   mutable std::vector<SoftResized> resized;
 };
 
+// Which inner loops draw: the widest vector ones this processor has (chosen when the program
+// starts), or the plain ones every processor runs, which tests compare them against.
+enum class SoftPaths { Plain, Avx2 };
+SoftPaths BestSoftPaths();
+void UseSoftPaths(SoftPaths paths);  // asking for more than the processor has gives the best it has
+
 // From RGBA bytes (rows `stride` bytes apart).
 SoftPicture MakeSoftPicture(const uint8_t* rgba, int width, int height, int stride);
 
@@ -61,5 +67,10 @@ struct SoftPlacement {
 
 void SoftDrawPicture(const SoftTarget& target, const SoftPicture& picture, const SoftPlacement& place, SoftColour tint,
                      SoftBlend blend);
+
+// The whole of one frame scaled onto another's (dstWidth x dstHeight) by nearest texels, picked as
+// SDL's own stretch picks them; rows are `pitch` pixels apart.
+void SoftScaleNearest(const uint32_t* src, int srcWidth, int srcHeight, int srcPitch, uint32_t* dst, int dstWidth,
+                      int dstHeight, int dstPitch);
 
 }  // namespace platform::detail
