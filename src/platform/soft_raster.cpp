@@ -360,13 +360,10 @@ template <Op O, bool Tinted>
 __attribute__((target("avx2"))) void SampleRowAvx2(uint32_t* out, int count, const SampledRow& r,
                                                    const WideTint& tint) {
   const __m256i zero = _mm256_setzero_si256(), byte = _mm256_set1_epi32(255);
-  const __m256i opaque = _mm256_set1_epi32(static_cast<int>(OpaqueAlpha));
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i minUV = _mm256_set1_epi32(MinUV), maxU = _mm256_set1_epi32(r.maxU), maxV = _mm256_set1_epi32(r.maxV);
   const __m256i stride = _mm256_set1_epi32(r.stride), rowOne = _mm256_set1_epi32(r.stride + 1);
-  const __m256i tintLanes =
-      _mm256_broadcastsi128_si256(_mm_setr_epi16(short(tint.w.b), short(tint.w.g), short(tint.w.r), short(tint.w.a),
-                                                 short(tint.w.b), short(tint.w.g), short(tint.w.r), short(tint.w.a)));
+  const __m256i tintLanes = TintLanes(tint.w);
   __m256i u = _mm256_add_epi32(_mm256_set1_epi32(r.u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(r.du)));
   __m256i v = _mm256_add_epi32(_mm256_set1_epi32(r.v), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(r.dv)));
   const __m256i du8 = _mm256_set1_epi32(Step(0, r.du, 8)), dv8 = _mm256_set1_epi32(Step(0, r.dv, 8));
@@ -394,30 +391,7 @@ __attribute__((target("avx2"))) void SampleRowAvx2(uint32_t* out, int count, con
                           MixLanes(_mm256_unpacklo_epi8(tr, zero), _mm256_unpacklo_epi8(br, zero), fvLo), fuLo);
     __m256i hi = MixLanes(MixLanes(_mm256_unpackhi_epi8(tl, zero), _mm256_unpackhi_epi8(bl, zero), fvHi),
                           MixLanes(_mm256_unpackhi_epi8(tr, zero), _mm256_unpackhi_epi8(br, zero), fvHi), fuHi);
-    if constexpr (Tinted) {
-      lo = _mm256_srli_epi16(_mm256_mullo_epi16(lo, tintLanes), 8);
-      hi = _mm256_srli_epi16(_mm256_mullo_epi16(hi, tintLanes), 8);
-    }
-    __m256i* to = reinterpret_cast<__m256i*>(out + i);
-    if constexpr (O == Op::Copy) {
-      _mm256_storeu_si256(to, _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque));
-    } else if constexpr (O == Op::Keep) {
-      _mm256_storeu_si256(to, _mm256_packus_epi16(lo, hi));
-    } else {
-      __m256i s = _mm256_packus_epi16(lo, hi);
-      __m256i clear = _mm256_cmpeq_epi32(_mm256_srli_epi32(s, 24), zero);
-      if (_mm256_movemask_epi8(clear) == -1) continue;
-      // Each pixel's alpha in its four lanes as a weight 0..256.
-      __m256i alo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(lo, 0xff), 0xff);
-      __m256i ahi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(hi, 0xff), 0xff);
-      alo = _mm256_add_epi16(alo, _mm256_srli_epi16(alo, 7));
-      ahi = _mm256_add_epi16(ahi, _mm256_srli_epi16(ahi, 7));
-      __m256i d = _mm256_loadu_si256(to);
-      __m256i dlo = MixLanes(_mm256_unpacklo_epi8(d, zero), lo, alo);
-      __m256i dhi = MixLanes(_mm256_unpackhi_epi8(d, zero), hi, ahi);
-      __m256i mixed = _mm256_or_si256(_mm256_packus_epi16(dlo, dhi), opaque);
-      _mm256_storeu_si256(to, _mm256_blendv_epi8(mixed, d, clear));  // a clear sample leaves the pixel be
-    }
+    Put8<O, Tinted>(out + i, _mm256_packus_epi16(lo, hi), tintLanes);
   }
   if (i < count) {
     SampledRow rest = r;
