@@ -419,7 +419,8 @@ TEST_F(NetRankingTest, TheTitleGoesOnAfterTheButtonMeetsABadServer) {
       Hold(600, 300), [] { return !netRanking.ExchangeRunning(); }, EnoughPasses);
   ASSERT_GT(passes, 0);
   ASSERT_EQ(server.Requests().size(), 6u);
-  EXPECT_NE(server.Requests()[3].find("RW=1&DQ=00005000kestrix%20%20%2000100004000kestrix%20%20%2000100424242kestrix"), std::string::npos)
+  EXPECT_NE(server.Requests()[3].find("RW=1&DQ=00005000kestrix%20%20%2000100004000kestrix%20%20%2000100424242kestrix"),
+            std::string::npos)
       << server.Requests()[3];
   EXPECT_EQ(shell.gameState, Title);
   EXPECT_EQ(platform::headless::PresentCount(), presents + 2 + passes);
