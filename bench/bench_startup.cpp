@@ -32,8 +32,8 @@ BENCHMARK(BM_StartUpAndLoadAssets)->Unit(benchmark::kMillisecond);
 
 // What a player waits for: SDL brought up, the window and renderer made, the
 // save file loaded, the Startup loading, the title's own loading and its first
-// frame presented (on the dummy video driver with the software renderer, so the
-// window system's own time is not in it).
+// frame presented (on the dummy video driver, drawn in memory, so the window
+// system's own time is not in it).
 static void BM_StartToFirstTitleFrame(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
