@@ -245,3 +245,37 @@ TEST(SoftRasterTest, TheScaleToTheWindowMatchesSdlsStretch) {
             << "at " << x << "," << y;
   }
 }
+
+// The frame is redrawn only where it changed, in boxes: a picture or a fill drawn box by box,
+// under a clip of its own, must put down exactly the bytes it puts down drawn whole.
+TEST(SoftRasterTest, DrawnInPiecesItPutsDownWhatItDoesWhole) {
+  SoftPicture pic = Patterned(13, 9);
+  struct Case {
+    SoftPlacement place;
+    SoftColour tint;
+  };
+  const Case cases[] = {
+      {{20.3f, 17.6f, 6.3f, 4.6f, 40.1f, 31.2f, 23.5f, true, false}, SoftColour{}},
+      {{30, 20, 9.25f, 3.5f, 51.75f, 44.125f, -141, false, true}, SoftColour{200, 120, 255, 160}},
+      {{0, 0, 5, 6, 18, 15, 0, false, false}, SoftColour{}},       // upright at its own size
+      {{0, 0, 5.5f, 6, 44.5f, 33, 0, true, false}, SoftColour{}},  // upright, scaled
+  };
+  for (const Case& c : cases)
+    for (SoftBlend blend : {SoftBlend::Blend, SoftBlend::Copy}) {
+      SCOPED_TRACE(testing::Message() << "degrees " << c.place.degrees << (blend == SoftBlend::Copy ? " copy" : ""));
+      Frame whole, pieces;
+      SoftDrawPicture(whole.Target(3, 2, 60, 45), pic, c.place, c.tint, blend);
+      SoftFill(whole.Target(3, 2, 60, 45), 1, 30, 50, 47, SoftColour{10, 200, 30, 100}, blend);
+      for (int top = 0; top < Height; top += 7)
+        for (int left = 0; left < Width; left += 11) {
+          SoftTarget part = pieces.Target(3, 2, 60, 45);
+          part.partLeft = left;
+          part.partTop = top;
+          part.partRight = left + 11;
+          part.partBottom = top + 7;
+          SoftDrawPicture(part, pic, c.place, c.tint, blend);
+          SoftFill(part, 1, 30, 50, 47, SoftColour{10, 200, 30, 100}, blend);
+        }
+      ExpectSame(pieces, whole, 0);
+    }
+}

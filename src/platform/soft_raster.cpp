@@ -287,8 +287,10 @@ void DrawUnscaled(const SoftTarget& t, const SoftPicture& pic, int left, int top
     shownY0 = flipY ? pic.height - pic.shownBottom : pic.shownTop;
     shownY1 = flipY ? pic.height - pic.shownTop : pic.shownBottom;
   }
-  const int x0 = std::max(left + shownX0, t.clipLeft), x1 = std::min(left + shownX1, t.clipRight);
-  const int y0 = std::max(top + shownY0, t.clipTop), y1 = std::min(top + shownY1, t.clipBottom);
+  const int x0 = std::max({left + shownX0, t.clipLeft, t.partLeft});
+  const int x1 = std::min({left + shownX1, t.clipRight, t.partRight});
+  const int y0 = std::max({top + shownY0, t.clipTop, t.partTop});
+  const int y1 = std::min({top + shownY1, t.clipBottom, t.partBottom});
   if (x0 >= x1) return;
   for (int y = y0; y < y1; ++y) {
     int ty = flipY ? pic.height - 1 - (y - top) : y - top;
@@ -444,8 +446,8 @@ void DrawTransformed(const SoftTarget& t, const SoftPicture& pic, const SoftPlac
       minY = std::min(minY, y);
       maxY = std::max(maxY, y);
     }
-  const int y0 = std::max(t.clipTop, static_cast<int>(std::ceil(std::max(minY, -1e7) - 0.5)));
-  const int y1 = std::min(t.clipBottom, static_cast<int>(std::ceil(std::min(maxY, 1e7) - 0.5)));
+  const int y0 = std::max({t.clipTop, t.partTop, static_cast<int>(std::ceil(std::max(minY, -1e7) - 0.5))});
+  const int y1 = std::min({t.clipBottom, t.partBottom, static_cast<int>(std::ceil(std::min(maxY, 1e7) - 0.5))});
   const int stride = pic.width + 2;
   // Drift of the stepped coordinates is held inside the picture's border.
   const int32_t maxU = (pic.width << 16) - 1, maxV = (pic.height << 16) - 1;
@@ -457,22 +459,30 @@ void DrawTransformed(const SoftTarget& t, const SoftPicture& pic, const SoftPlac
     Limit(-s, dy * c, spanTop, spanBottom, lo, hi);
     if (!(lo < hi)) continue;
     const int x0 = std::max(t.clipLeft, static_cast<int>(std::ceil(p.x + lo - 0.5)));
-    const int x1 = std::min(t.clipRight, static_cast<int>(std::ceil(p.x + hi - 0.5)));
-    if (x0 >= x1) continue;
+    const int x1 = std::min({t.clipRight, t.partRight, static_cast<int>(std::ceil(p.x + hi - 0.5))});
+    const int first = std::max(x0, t.partLeft);
+    if (first >= x1) continue;
     const double dx = x0 + 0.5 - p.x;
     const double lx = dx * c + dy * s, ly = -dx * s + dy * c;
     double u = (lx - left) * su, v = (ly - top) * sv;
     if (p.flipX) u += pic.width;
     if (p.flipY) v += pic.height;
-    SampledRow row{pic.texels.data(), stride, Fixed(u - 0.5), Fixed(v - 0.5), du, dv, maxU, maxV};
-    uint32_t* out = t.pixels + static_cast<size_t>(y) * t.width + x0;
+    SampledRow row{pic.texels.data(),
+                   stride,
+                   Step(Fixed(u - 0.5), du, first - x0),
+                   Step(Fixed(v - 0.5), dv, first - x0),
+                   du,
+                   dv,
+                   maxU,
+                   maxV};
+    uint32_t* out = t.pixels + static_cast<size_t>(y) * t.width + first;
 #if defined(__x86_64__)
     if (vectorPaths == SoftPaths::Avx2) {
-      SampleRowAvx2<O, Tinted>(out, x1 - x0, row, tint);
+      SampleRowAvx2<O, Tinted>(out, x1 - first, row, tint);
       continue;
     }
 #endif
-    SampleRow<O, Tinted>(out, x1 - x0, row, tint);
+    SampleRow<O, Tinted>(out, x1 - first, row, tint);
   }
 }
 
@@ -589,10 +599,10 @@ SoftPicture MakeSoftPicture(const uint8_t* rgba, int width, int height, int stri
 }
 
 void SoftFill(const SoftTarget& t, int left, int top, int right, int bottom, SoftColour colour, SoftBlend blend) {
-  left = std::max(left, t.clipLeft);
-  top = std::max(top, t.clipTop);
-  right = std::min(right, t.clipRight);
-  bottom = std::min(bottom, t.clipBottom);
+  left = std::max({left, t.clipLeft, t.partLeft});
+  top = std::max({top, t.clipTop, t.partTop});
+  right = std::min({right, t.clipRight, t.partRight});
+  bottom = std::min({bottom, t.clipBottom, t.partBottom});
   if (left >= right || top >= bottom) return;
   const uint32_t alpha = blend == SoftBlend::Copy ? 255 : colour.a;
   if (alpha == 0) return;

@@ -43,6 +43,9 @@ struct SoftTarget {
   uint32_t* pixels = nullptr;
   int width = 0, height = 0;
   int clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;  // right and bottom excluded
+  // Only pixels in this box are written. Unlike the clip it never moves where a row's sampling
+  // starts, so a picture drawn in pieces puts down the bytes it puts down drawn whole.
+  int partLeft = 0, partTop = 0, partRight = 1 << 30, partBottom = 1 << 30;
 };
 
 // Copy puts the colour down as it is; Blend mixes it in by its alpha.
