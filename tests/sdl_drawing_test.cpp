@@ -419,3 +419,67 @@ TEST_F(SdlDrawingTest, AFrameInAWiderWindowIsScaledIntoItsLetterbox) {
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(litBars, 0);
 }
+
+namespace {
+
+// The window's letterbox, as the frame scaled whole into it would be: the pixels that differ.
+int WrongInTheLetterbox(SDL_Surface* surface) {
+  std::vector<uint8_t> frame = sdl::ReadFramePixels();
+  SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(frame.data(), 1024, 768, 32, 1024 * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* converted = from ? SDL_ConvertSurfaceFormat(from, surface->format->format, 0) : nullptr;
+  SDL_Surface* want = SDL_CreateRGBSurfaceWithFormat(0, 1440, 1080, 32, surface->format->format);
+  int wrong = -1;
+  if (converted && want) {
+    SDL_SetSurfaceBlendMode(converted, SDL_BLENDMODE_NONE);
+    SDL_BlitScaled(converted, nullptr, want, nullptr);
+    wrong = 0;
+    for (int y = 0; y < 1080; ++y) {
+      const auto* row =
+          reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+      const auto* wanted =
+          reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(want->pixels) + y * want->pitch);
+      for (int x = 0; x < 1440; ++x) wrong += (row[x + 240] & 0xffffffu) != (wanted[x] & 0xffffffu);
+    }
+  }
+  SDL_FreeSurface(want);
+  SDL_FreeSurface(converted);
+  SDL_FreeSurface(from);
+  return wrong;
+}
+
+}  // namespace
+
+// Frames in which a little moves over a floor and under a panel that stay: only what changed is
+// drawn and scaled again, and after every present the window still shows the whole frame.
+TEST_F(SdlDrawingTest, AWindowShowsEachFrameWhenOnlyPartOfItChanges) {
+  if (sdl::RendererName() != "software") GTEST_SKIP() << "the frame is not drawn in memory here";
+  auto* window = static_cast<SDL_Window*>(sdl::DisplayWindow());
+  SDL_SetWindowFullscreen(window, 0);
+  SDL_SetWindowSize(window, 1920, 1080);
+  Image ball = LoadImageFile(RegisterTestPng("moving.png", 6, 5, Solid(6, 5, 250, 200, 10, 140), true), 0);
+  ASSERT_TRUE(ball);
+  for (int frame = 0; frame < 8; ++frame) {
+    SCOPED_TRACE(testing::Message() << "frame " << frame);
+    ResetDrawState();
+    SetBlendMode(SolidBlend);
+    SetDrawColor(20, 40, 60);
+    FillRectangle(0, 0, 1024, 768);
+    SetBlendMode(AlphaBlend);
+    SetDrawRotationScale(frame * 7.5f, 3, 2);
+    DrawImageFrame(ball, 300.0f + frame * 13.25f, 200.0f + frame * 3, 0);
+    SetDrawRotationScale(0, 1, 1);
+    if (frame % 3 != 2) FillRectangle(100.0f, 100.0f + frame, 40, 30);  // comes and goes
+    SetBlendMode(SolidBlend);
+    SetDrawColor(200, 10, 90);
+    FillRectangle(600, 0, 424, 768);  // the panel
+    SetBlendMode(AlphaBlend);
+    SetDrawColor(255, 255, 255);
+    SetDrawAlpha(0.5f);
+    FillRectangle(650, 50, 100, 100);                  // on the panel, the same each frame
+    DrawImageFrame(ball, 590, 300 + frame * 2.0f, 0);  // half on the panel, moving
+    PresentFrame(0);
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    ASSERT_TRUE(surface && surface->w == 1920 && surface->h == 1080);
+    EXPECT_EQ(WrongInTheLetterbox(surface), 0);
+  }
+}

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <tuple>
 #include <vector>
 
 using namespace platform::detail;
@@ -243,6 +244,32 @@ TEST(SoftRasterTest, TheScaleToTheWindowMatchesSdlsStretch) {
         ASSERT_EQ(ours[static_cast<size_t>(y) * pitch + x] & 0xffffffu,
                   sdls[static_cast<size_t>(y) * pitch + x] & 0xffffffu)
             << "at " << x << "," << y;
+    // Only a changed box of the frame scaled again: the window then shows what a whole scale of
+    // the new frame shows, on both paths.
+    const int left = z.srcW / 3, top = z.srcH / 4, right = z.srcW - 1, bottom = z.srcH / 2 + 1;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) src[size_t(y) * z.srcW + x] ^= 0x00a5a5a5u;
+    std::vector<uint32_t> whole(ours.size(), 0);
+    SoftScaleNearest(src.data(), z.srcW, z.srcH, z.srcW, whole.data(), z.dstW, z.dstH, pitch);
+    for (SoftPaths paths : {SoftPaths::Plain, BestSoftPaths()}) {
+      std::vector<uint32_t> part = ours;
+      UseSoftPaths(paths);
+      SoftScaleNearest(src.data(), z.srcW, z.srcH, z.srcW, part.data(), z.dstW, z.dstH, pitch, left, top, right,
+                       bottom);
+      EXPECT_EQ(part, whole);
+    }
+    UseSoftPaths(BestSoftPaths());
+    // The rows and columns the box reaches on the window are those whose texel lies in it.
+    for (auto [from, to, srcSize, dstSize] :
+         {std::tuple{left, right, z.srcW, z.dstW}, std::tuple{top, bottom, z.srcH, z.dstH}}) {
+      int first, last;
+      SoftScaledSpan(from, to, srcSize, dstSize, first, last);
+      const uint32_t step = (uint32_t(srcSize) << 16) / uint32_t(dstSize);
+      for (int i = 0; i < dstSize; ++i) {
+        const int texel = static_cast<int>(std::min((step / 2 + uint32_t(i) * step) >> 16, uint32_t(srcSize - 1)));
+        EXPECT_EQ(texel >= from && texel < to, i >= first && i < last) << "pixel " << i;
+      }
+    }
   }
 }
 

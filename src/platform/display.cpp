@@ -9,12 +9,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/image.h"
 #include "platform/lifecycle.h"
 #include "platform/platform_state.h"
 #include "platform/sdl_backend.h"
+#include "platform/soft_frame.h"
 #include "platform/soft_raster.h"
 
 namespace platform {
@@ -107,15 +110,18 @@ void OpenFrameInMemory(int width, int height) {
   s.softSurface = SDL_CreateRGBSurfaceWithFormatFrom(s.softFrame.data(), width, height, 32, width * 4, format);
   if (!s.softSurface) CannotOpenDisplay();
   SDL_SetSurfaceBlendMode(s.softSurface, SDL_BLENDMODE_NONE);
+  detail::MemoryFrame().Open(s.softFrame.data(), width, height);
   s.barsDirty = true;
   SDL_DelEventWatch(WatchForExposure, nullptr);
   SDL_AddEventWatch(WatchForExposure, nullptr);
 }
 
-// The frame, letterboxed as the renderers do it, on the window surface. The bars are cleared only
-// when the surface is new (a first frame, a resize): nothing else draws there.
+// The frame, letterboxed as the renderers do it, on the window surface: only the pixels that
+// changed since the last frame are drawn, scaled and sent. The bars are cleared only when the
+// surface is new (a first frame, a resize): nothing else draws there.
 void PresentFrameInMemory() {
   auto& s = State();
+  const detail::SoftChanges& changed = detail::MemoryFrame().Settle();
   SDL_Surface* surface = SDL_GetWindowSurface(s.window);
   if (!surface) return;
   detail::Letterbox box = detail::LetterboxIn(surface->w, surface->h, s.logicalWidth, s.logicalHeight);
@@ -129,26 +135,51 @@ void PresentFrameInMemory() {
   }
   const bool whole = s.barsDirty;
   s.barsDirty = false;
+  if (!whole && changed.None()) return;
+  // The changed boxes of the frame, or the whole of it.
+  auto forEachChange = [&](const std::function<void(int, int, int, int)>& visit) {
+    if (whole)
+      visit(0, 0, s.logicalWidth, s.logicalHeight);
+    else
+      changed.ForEachBox(0, 0, s.logicalWidth, s.logicalHeight, visit);
+  };
   if (picture.w == s.logicalWidth && picture.h == s.logicalHeight) {
-    SDL_BlitSurface(s.softSurface, nullptr, surface, &picture);
+    forEachChange([&](int left, int top, int right, int bottom) {
+      SDL_Rect from{left, top, right - left, bottom - top}, to{picture.x + left, picture.y + top, 0, 0};
+      SDL_BlitSurface(s.softSurface, &from, surface, &to);
+    });
   } else if (SDL_Rect inside; surface->format->format == s.softSurface->format->format && !SDL_MUSTLOCK(surface) &&
                               SDL_IntersectRect(&picture, &surface->clip_rect, &inside) &&
                               SDL_RectEquals(&inside, &picture)) {
     auto* at =
         static_cast<uint32_t*>(surface->pixels) + static_cast<size_t>(picture.y) * (surface->pitch / 4) + picture.x;
-    detail::SoftScaleNearest(s.softFrame.data(), s.logicalWidth, s.logicalHeight, s.logicalWidth, at, picture.w,
-                             picture.h, surface->pitch / 4);
+    forEachChange([&](int left, int top, int right, int bottom) {
+      detail::SoftScaleNearest(s.softFrame.data(), s.logicalWidth, s.logicalHeight, s.logicalWidth, at, picture.w,
+                               picture.h, surface->pitch / 4, left, top, right, bottom);
+    });
   } else {
     SDL_BlitScaled(s.softSurface, nullptr, surface, &picture);
   }
-  // Only the picture's rows change from frame to frame; the bars above and below go again after a
-  // resize or an expose. Whole rows, bars beside the picture included: an X server copies part of a
-  // row by a slower path, which costs it more (measured) than the bars it would not send.
-  SDL_Rect rows{0, picture.y, surface->w, picture.h};
-  if (whole)
+  if (whole) {
     SDL_UpdateWindowSurface(s.window);
-  else
-    SDL_UpdateWindowSurfaceRects(s.window, &rows, 1);
+    return;
+  }
+  // Whole rows of the window, bars beside the picture included: an X server copies part of a row
+  // by a slower path, which costs it more (measured) than the bars it would not send.
+  std::vector<SDL_Rect> rows;
+  changed.ForEachBox(0, 0, s.logicalWidth, s.logicalHeight, [&](int, int top, int, int bottom) {
+    int first, last;
+    detail::SoftScaledSpan(top, bottom, s.logicalHeight, picture.h, first, last);
+    if (first < last) rows.push_back(SDL_Rect{0, picture.y + first, surface->w, last - first});
+  });
+  std::sort(rows.begin(), rows.end(), [](const SDL_Rect& a, const SDL_Rect& b) { return a.y < b.y; });
+  std::vector<SDL_Rect> merged;
+  for (const SDL_Rect& r : rows)
+    if (!merged.empty() && r.y <= merged.back().y + merged.back().h)
+      merged.back().h = std::max(merged.back().h, r.y + r.h - merged.back().y);
+    else
+      merged.push_back(r);
+  if (!merged.empty()) SDL_UpdateWindowSurfaceRects(s.window, merged.data(), static_cast<int>(merged.size()));
 }
 
 }  // namespace
@@ -259,6 +290,7 @@ std::vector<uint8_t> ReadFramePixels() {
   auto& s = State();
   std::vector<uint8_t> pixels;
   if (!s.softFrame.empty()) {
+    detail::MemoryFrame().DrawKept();
     pixels.resize(s.softFrame.size() * 4);
     for (size_t i = 0; i < s.softFrame.size(); ++i) {
       uint32_t p = s.softFrame[i];

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/platform_state.h"
+#include "platform/soft_frame.h"
 #include "platform/soft_raster.h"
 
 namespace platform {
@@ -147,7 +148,7 @@ detail::SoftTarget MemoryTarget() {
   return t;
 }
 
-const detail::SoftPicture& SoftFrameOf(ImageData& image, int frame, int fx, int fy) {
+const std::shared_ptr<detail::SoftPicture>& SoftFrameOf(ImageData& image, int frame, int fx, int fy) {
   if (image.softFrames.size() < static_cast<size_t>(image.frameCount)) image.softFrames.resize(image.frameCount);
   auto& slot = image.softFrames[static_cast<size_t>(frame)];
   if (!slot) {
@@ -155,7 +156,20 @@ const detail::SoftPicture& SoftFrameOf(ImageData& image, int frame, int fx, int 
     slot = std::make_shared<detail::SoftPicture>(
         detail::MakeSoftPicture(rgba.data(), image.frameWidth, image.frameHeight, image.frameWidth * 4));
   }
-  return *slot;
+  return slot;
+}
+
+// A draw with the clip it is drawn under, kept until the frame is presented.
+detail::SoftDraw SoftDrawOf(detail::SoftColour colour, detail::SoftBlend blend) {
+  detail::SoftTarget t = MemoryTarget();
+  detail::SoftDraw draw;
+  draw.colour = colour;
+  draw.blend = blend;
+  draw.clipLeft = t.clipLeft;
+  draw.clipTop = t.clipTop;
+  draw.clipRight = t.clipRight;
+  draw.clipBottom = t.clipBottom;
+  return draw;
 }
 
 // The colour, opacity and blending of one image draw, as the textures of the other renderers get them.
@@ -165,9 +179,11 @@ void DrawInMemory(ImageData& image, int frame, int fx, int fy, const SDL_FRect& 
   bool solid = d.blend == SolidBlend;
   detail::SoftColour tint{static_cast<uint8_t>(d.r), static_cast<uint8_t>(d.g), static_cast<uint8_t>(d.b),
                           solid ? uint8_t{255} : AlphaByte(d)};
-  detail::SoftPlacement place{x, y, rect.x, rect.y, rect.x + rect.w, rect.y + rect.h, degrees, flipX, flipY};
-  detail::SoftDrawPicture(MemoryTarget(), SoftFrameOf(image, frame, fx, fy), place, tint,
-                          solid && !image.colorKeyed ? detail::SoftBlend::Copy : detail::SoftBlend::Blend);
+  detail::SoftDraw draw =
+      SoftDrawOf(tint, solid && !image.colorKeyed ? detail::SoftBlend::Copy : detail::SoftBlend::Blend);
+  draw.picture = SoftFrameOf(image, frame, fx, fy);
+  draw.place = detail::SoftPlacement{x, y, rect.x, rect.y, rect.x + rect.w, rect.y + rect.h, degrees, flipX, flipY};
+  detail::MemoryFrame().Add(std::move(draw));
 }
 
 }  // namespace
@@ -290,8 +306,12 @@ void FillRectangle(float x, float y, float width, float height) {
     SDL_FRect r = PixelEdges(x, y, width, height);
     detail::SoftColour colour{static_cast<uint8_t>(d.r), static_cast<uint8_t>(d.g), static_cast<uint8_t>(d.b),
                               AlphaByte(d)};
-    detail::SoftFill(MemoryTarget(), PixelIndex(r.x), PixelIndex(r.y), PixelIndex(r.x + r.w), PixelIndex(r.y + r.h),
-                     colour, solid ? detail::SoftBlend::Copy : detail::SoftBlend::Blend);
+    detail::SoftDraw draw = SoftDrawOf(colour, solid ? detail::SoftBlend::Copy : detail::SoftBlend::Blend);
+    draw.left = PixelIndex(r.x);
+    draw.top = PixelIndex(r.y);
+    draw.right = PixelIndex(r.x + r.w);
+    draw.bottom = PixelIndex(r.y + r.h);
+    detail::MemoryFrame().Add(std::move(draw));
     return;
   }
   if (!s.renderer) return;

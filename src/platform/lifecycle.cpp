@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/platform_state.h"
+#include "platform/soft_frame.h"
 
 namespace platform {
 namespace detail {
@@ -71,6 +72,7 @@ void StopPlatform() {
     if (s.softSurface) SDL_FreeSurface(s.softSurface);
     s.softSurface = nullptr;
     s.presentedSurface = nullptr;
+    detail::MemoryFrame().Close();
     s.softFrame.clear();
     if (s.renderer) SDL_DestroyRenderer(s.renderer);
     if (s.window) SDL_DestroyWindow(s.window);

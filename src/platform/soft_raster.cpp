@@ -499,17 +499,50 @@ void FinishPicture(SoftPicture& pic) {
   pic.shownLeft = w;
   pic.shownTop = h;
   pic.shownRight = pic.shownBottom = 0;
+  pic.opaque = w > 0 && h > 0;
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
+    for (int x = 0; x < w; ++x) {
+      if (texels[(y + 1) * stride + x + 1] >> 24 != 255) pic.opaque = false;
       if (texels[(y + 1) * stride + x + 1] >> 24) {
         pic.shownLeft = std::min(pic.shownLeft, x);
         pic.shownRight = std::max(pic.shownRight, x + 1);
         pic.shownTop = std::min(pic.shownTop, y);
         pic.shownBottom = std::max(pic.shownBottom, y + 1);
       }
+    }
   if (pic.shownRight == 0) pic.shownLeft = pic.shownTop = 0;
 }
 
+// A box of fully opaque texels, as large as shrinking the picture side by side finds: each time the
+// side whose edge lets the most through goes.
+void FindSolidBox(SoftPicture& pic) {
+  const int stride = pic.width + 2;
+  const uint32_t* texels = pic.texels.data();
+  auto solid = [&](int x, int y) { return texels[(y + 1) * stride + x + 1] >> 24 == 255; };
+  int left = 0, top = 0, right = pic.width, bottom = pic.height;
+  while (left < right && top < bottom) {
+    int leaks[4] = {0, 0, 0, 0};  // top, bottom, left, right
+    for (int x = left; x < right; ++x) {
+      leaks[0] += !solid(x, top);
+      leaks[1] += !solid(x, bottom - 1);
+    }
+    for (int y = top; y < bottom; ++y) {
+      leaks[2] += !solid(left, y);
+      leaks[3] += !solid(right - 1, y);
+    }
+    const int worst = static_cast<int>(std::max_element(leaks, leaks + 4) - leaks);
+    if (leaks[worst] == 0) break;
+    if (worst == 0) ++top;
+    if (worst == 1) --bottom;
+    if (worst == 2) ++left;
+    if (worst == 3) --right;
+  }
+  if (left >= right || top >= bottom) left = top = right = bottom = 0;
+  pic.solidLeft = left;
+  pic.solidTop = top;
+  pic.solidRight = right;
+  pic.solidBottom = bottom;
+}
 constexpr size_t MostResizedCopies = 32;
 constexpr size_t ResizedBytesPerPicture = size_t{2} << 20;
 uint64_t resizeClock = 0;
@@ -595,6 +628,7 @@ SoftPicture MakeSoftPicture(const uint8_t* rgba, int width, int height, int stri
       out[x] = uint32_t(row[3]) << 24 | uint32_t(row[0]) << 16 | uint32_t(row[1]) << 8 | row[2];
   }
   FinishPicture(pic);
+  FindSolidBox(pic);
   return pic;
 }
 
@@ -669,52 +703,85 @@ const ScaleColumns& ColumnsFor(int srcWidth, int dstWidth) {
   return c;
 }
 
-void ScaleRow(const uint32_t* in, uint32_t* out, const ScaleColumns& c) {
-  for (int x = 0; x < c.to; ++x) out[x] = in[c.column[size_t(x)]];
+// The pixels from `from` up to `to`, excluded, of a scaled row.
+void ScaleRow(const uint32_t* in, uint32_t* out, const ScaleColumns& c, int from, int to) {
+  for (int x = from; x < to; ++x) out[x] = in[c.column[size_t(x)]];
 }
 
 #if defined(__x86_64__)
 // Eight pixels from one load of eight texels, spread in place.
-__attribute__((target("avx2"))) void ScaleRowAvx2(const uint32_t* in, uint32_t* out, const ScaleColumns& c) {
-  const size_t blocks = c.blockStart.size();
-  for (size_t b = 0; b < blocks; ++b) {
-    uint32_t* to = out + b * 8;
-    if (c.blockStart[b] < 0) {
-      for (size_t k = 0; k < 8; ++k) to[k] = in[c.column[b * 8 + k]];
+__attribute__((target("avx2"))) void ScaleRowAvx2(const uint32_t* in, uint32_t* out, const ScaleColumns& c, int from,
+                                                  int to) {
+  const int firstBlock = (from + 7) / 8, endBlock = std::min(to / 8, static_cast<int>(c.blockStart.size()));
+  if (firstBlock >= endBlock) {
+    ScaleRow(in, out, c, from, to);
+    return;
+  }
+  ScaleRow(in, out, c, from, firstBlock * 8);
+  for (int b = firstBlock; b < endBlock; ++b) {
+    uint32_t* at = out + b * 8;
+    if (c.blockStart[size_t(b)] < 0) {
+      for (int k = 0; k < 8; ++k) at[k] = in[c.column[size_t(b) * 8 + k]];
       continue;
     }
-    __m256i texels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + c.blockStart[b]));
-    __m256i spread = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c.spread[b].data()));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_permutevar8x32_epi32(texels, spread));
+    __m256i texels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + c.blockStart[size_t(b)]));
+    __m256i spread = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c.spread[size_t(b)].data()));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), _mm256_permutevar8x32_epi32(texels, spread));
   }
-  for (int x = static_cast<int>(blocks * 8); x < c.to; ++x) out[x] = in[c.column[size_t(x)]];
+  ScaleRow(in, out, c, endBlock * 8, to);
 }
 #endif
 
 }  // namespace
 
+void SoftScaledSpan(int from, int to, int srcSize, int dstSize, int& first, int& last) {
+  first = last = 0;
+  if (srcSize <= 0 || dstSize <= 0) return;
+  // The texel of pixel i is min((step / 2 + i * step) >> 16, srcSize - 1): it never goes down.
+  const uint64_t step = (uint64_t(srcSize) << 16) / uint64_t(dstSize);
+  auto texel = [&](int i) { return std::min<uint64_t>((step / 2 + uint64_t(i) * step) >> 16, uint64_t(srcSize - 1)); };
+  auto firstReaching = [&](int value) {
+    int lo = 0, hi = dstSize;
+    while (lo < hi) {
+      int mid = lo + (hi - lo) / 2;
+      if (texel(mid) < uint64_t(std::max(value, 0)))
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    return lo;
+  };
+  if (to <= from || to <= 0 || from >= srcSize) return;
+  first = from <= 0 ? 0 : firstReaching(from);
+  last = to >= srcSize ? dstSize : firstReaching(to);
+}
+
 void SoftScaleNearest(const uint32_t* src, int srcWidth, int srcHeight, int srcPitch, uint32_t* dst, int dstWidth,
-                      int dstHeight, int dstPitch) {
+                      int dstHeight, int dstPitch, int left, int top, int right, int bottom) {
   if (srcWidth <= 0 || srcHeight <= 0 || dstWidth <= 0 || dstHeight <= 0) return;
   const ScaleColumns& columns = ColumnsFor(srcWidth, dstWidth);
+  int from, to, firstRow, endRow;
+  SoftScaledSpan(left, right, srcWidth, dstWidth, from, to);
+  SoftScaledSpan(top, bottom, srcHeight, dstHeight, firstRow, endRow);
+  if (from >= to) return;
   const uint32_t stepY = (uint32_t(srcHeight) << 16) / uint32_t(dstHeight);
-  uint32_t at = stepY / 2;
+  uint32_t at = stepY / 2 + stepY * uint32_t(firstRow);
   int lastRow = -1;
-  for (int y = 0; y < dstHeight; ++y, at += stepY) {
+  for (int y = firstRow; y < endRow; ++y, at += stepY) {
     const int row = static_cast<int>(std::min(at >> 16, uint32_t(srcHeight - 1)));
     uint32_t* out = dst + static_cast<size_t>(y) * dstPitch;
     if (row == lastRow) {
       // A row shown twice is copied, not scaled again.
-      std::memcpy(out, out - dstPitch, size_t(dstWidth) * sizeof(uint32_t));
+      std::memcpy(out + from, out - dstPitch + from, size_t(to - from) * sizeof(uint32_t));
       continue;
     }
     const uint32_t* in = src + static_cast<size_t>(row) * srcPitch;
 #if defined(__x86_64__)
     if (vectorPaths == SoftPaths::Avx2)
-      ScaleRowAvx2(in, out, columns);
+      ScaleRowAvx2(in, out, columns, from, to);
     else
 #endif
-      ScaleRow(in, out, columns);
+      ScaleRow(in, out, columns, from, to);
     lastRow = row;
   }
 }

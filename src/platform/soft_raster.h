@@ -26,6 +26,9 @@ struct SoftPicture {
   // The texels that are not fully clear lie from (shownLeft, shownTop) up to (shownRight,
   // shownBottom), excluded: blending needs to visit no pixel outside them.
   int shownLeft = 0, shownTop = 0, shownRight = 0, shownBottom = 0;
+  bool opaque = false;  // every texel fully opaque
+  // A box, maybe empty, in which every texel is fully opaque (not kept for resized copies).
+  int solidLeft = 0, solidTop = 0, solidRight = 0, solidBottom = 0;
   mutable std::vector<SoftResized> resized;
 };
 
@@ -73,7 +76,13 @@ void SoftDrawPicture(const SoftTarget& target, const SoftPicture& picture, const
 
 // The whole of one frame scaled onto another's (dstWidth x dstHeight) by nearest texels, picked as
 // SDL's own stretch picks them; rows are `pitch` pixels apart.
+// Only the pixels whose texel lies in the source box from (left, top) to (right, bottom) are written.
 void SoftScaleNearest(const uint32_t* src, int srcWidth, int srcHeight, int srcPitch, uint32_t* dst, int dstWidth,
-                      int dstHeight, int dstPitch);
+                      int dstHeight, int dstPitch, int left = 0, int top = 0, int right = 1 << 30,
+                      int bottom = 1 << 30);
+
+// The pixels from `first` up to `last`, excluded, of a row or column scaled from srcSize to
+// dstSize that take their texel from `from` up to `to`, excluded.
+void SoftScaledSpan(int from, int to, int srcSize, int dstSize, int& first, int& last);
 
 }  // namespace platform::detail

@@ -1,0 +1,328 @@
+#include "platform/soft_frame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace platform::detail {
+namespace {
+
+struct Box {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool Empty() const { return left >= right || top >= bottom; }
+};
+
+Box Intersect(Box a, Box b) {
+  return Box{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+             std::min(a.bottom, b.bottom)};
+}
+
+constexpr double Far = 1.0e6;  // beyond this nothing is drawn (the raster refuses it too)
+
+int Edge(double v) { return static_cast<int>(std::clamp(v, -Far, Far)); }
+
+bool Finite(const SoftPlacement& p) {
+  for (float v : {p.x, p.y, p.left, p.top, p.right, p.bottom, p.degrees})
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+// Every pixel the draw may write, inside its clip and the frame.
+Box Reach(const SoftDraw& d, int width, int height) {
+  Box within = Intersect(Box{d.clipLeft, d.clipTop, d.clipRight, d.clipBottom}, Box{0, 0, width, height});
+  if (!d.picture) return Intersect(Box{d.left, d.top, d.right, d.bottom}, within);
+  const SoftPlacement& p = d.place;
+  if (!Finite(p)) return within;
+  double minX = p.left, maxX = p.right, minY = p.top, maxY = p.bottom;
+  if (p.degrees != 0) {
+    const double radians = static_cast<double>(p.degrees) * std::numbers::pi / 180.0;
+    const double c = std::cos(radians), s = std::sin(radians);
+    minX = minY = 1e30;
+    maxX = maxY = -1e30;
+    for (double lx : {double(p.left) - p.x, double(p.right) - p.x})
+      for (double ly : {double(p.top) - p.y, double(p.bottom) - p.y}) {
+        const double x = p.x + lx * c - ly * s, y = p.y + lx * s + ly * c;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+      }
+  }
+  // A pixel's centre decides whether it is drawn: a pixel beyond the edges on each side covers it.
+  return Intersect(
+      Box{Edge(std::floor(minX)) - 1, Edge(std::floor(minY)) - 1, Edge(std::ceil(maxX)) + 1, Edge(std::ceil(maxY)) + 1},
+      within);
+}
+
+bool Whole(float v) { return v == std::floor(v) && std::fabs(v) < Far; }
+
+// The pixels the draw sets whatever lay under them: an opaque fill, or an upright picture on
+// whole pixels that is copied or has no texel that lets anything through.
+Box Covered(const SoftDraw& d, const Box& reach) {
+  if (!d.picture) return d.blend == SoftBlend::Copy || d.colour.a == 255 ? reach : Box{};
+  const SoftPlacement& p = d.place;
+  if (p.degrees != 0 || !Whole(p.left) || !Whole(p.top) || !Whole(p.right) || !Whole(p.bottom) || !(p.right > p.left) ||
+      !(p.bottom > p.top) || !std::isfinite(p.x) || !std::isfinite(p.y) || !(std::fabs(p.x) < Far) ||
+      !(std::fabs(p.y) < Far) || d.picture->width <= 0 || d.picture->height <= 0)
+    return Box{};
+  const Box rect{int(p.left), int(p.top), int(p.right), int(p.bottom)};
+  if (d.blend == SoftBlend::Copy || (d.picture->opaque && d.colour.a == 255)) return Intersect(rect, reach);
+  // At its own size, the texels that let nothing through.
+  const SoftPicture& pic = *d.picture;
+  if (d.colour.a != 255 || rect.right - rect.left != pic.width || rect.bottom - rect.top != pic.height) return Box{};
+  const int x0 = p.flipX ? pic.width - pic.solidRight : pic.solidLeft;
+  const int x1 = p.flipX ? pic.width - pic.solidLeft : pic.solidRight;
+  const int y0 = p.flipY ? pic.height - pic.solidBottom : pic.solidTop;
+  const int y1 = p.flipY ? pic.height - pic.solidTop : pic.solidBottom;
+  if (x0 >= x1 || y0 >= y1) return Box{};
+  return Intersect(Box{rect.left + x0, rect.top + y0, rect.left + x1, rect.top + y1}, reach);
+}
+
+uint32_t Bits(float v) {
+  uint32_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
+size_t HashOf(const SoftDraw& d) {
+  size_t h = std::hash<const void*>()(d.picture.get());
+  auto add = [&h](uint64_t v) { h = (h ^ v) * 0x100000001b3ull; };
+  const SoftPlacement& p = d.place;
+  for (float v : {p.x, p.y, p.left, p.top, p.right, p.bottom, p.degrees}) add(Bits(v));
+  for (int v : {d.left, d.top, d.right, d.bottom, d.clipLeft, d.clipTop, d.clipRight, d.clipBottom})
+    add(static_cast<uint32_t>(v));
+  add(uint64_t(d.colour.r) | uint64_t(d.colour.g) << 8 | uint64_t(d.colour.b) << 16 | uint64_t(d.colour.a) << 24 |
+      uint64_t(p.flipX) << 32 | uint64_t(p.flipY) << 33 | uint64_t(d.blend == SoftBlend::Copy) << 34);
+  return h;
+}
+
+// For each draw of this frame, the draw of the last frame it repeats, or -1; the pairs keep the
+// order of both frames. The two frames' common start and end are paired first, then the rest
+// greedily, each draw with the first like one after the last pair.
+void Pair(const std::vector<SoftDraw>& last, const std::vector<SoftDraw>& now, std::vector<int>& pairs,
+          std::vector<std::pair<size_t, int>>& byHash) {
+  pairs.assign(now.size(), -1);
+  size_t start = 0;
+  while (start < now.size() && start < last.size() && now[start] == last[start]) {
+    pairs[start] = static_cast<int>(start);
+    ++start;
+  }
+  size_t endNow = now.size(), endLast = last.size();
+  while (endNow > start && endLast > start && now[endNow - 1] == last[endLast - 1]) {
+    --endNow;
+    --endLast;
+    pairs[endNow] = static_cast<int>(endLast);
+  }
+  if (start == endNow || start == endLast) return;
+  byHash.clear();
+  for (size_t i = start; i < endLast; ++i) byHash.emplace_back(last[i].hash, static_cast<int>(i));
+  std::sort(byHash.begin(), byHash.end());
+  int after = static_cast<int>(start) - 1;
+  for (size_t i = start; i < endNow; ++i) {
+    // The first draw of the last frame with this hash after the last pair.
+    auto k = std::lower_bound(byHash.begin(), byHash.end(), std::pair<size_t, int>(now[i].hash, after + 1));
+    if (k == byHash.end() || k->first != now[i].hash || !(last[size_t(k->second)] == now[i])) continue;
+    pairs[i] = k->second;
+    after = k->second;
+  }
+}
+
+}  // namespace
+
+bool operator==(const SoftDraw& a, const SoftDraw& b) {
+  if (a.hash != b.hash) return false;
+  const SoftPlacement &p = a.place, &q = b.place;
+  auto same = [](float x, float y) { return Bits(x) == Bits(y); };
+  return a.picture == b.picture && same(p.x, q.x) && same(p.y, q.y) && same(p.left, q.left) && same(p.top, q.top) &&
+         same(p.right, q.right) && same(p.bottom, q.bottom) && same(p.degrees, q.degrees) && p.flipX == q.flipX &&
+         p.flipY == q.flipY && a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom &&
+         a.colour.r == b.colour.r && a.colour.g == b.colour.g && a.colour.b == b.colour.b && a.colour.a == b.colour.a &&
+         a.blend == b.blend && a.clipLeft == b.clipLeft && a.clipTop == b.clipTop && a.clipRight == b.clipRight &&
+         a.clipBottom == b.clipBottom;
+}
+
+void SoftChanges::Reset(int width, int height, bool all) {
+  width_ = std::max(width, 0);
+  height_ = std::max(height, 0);
+  columns_ = (width_ + Cell - 1) / Cell;
+  rows_ = (height_ + Cell - 1) / Cell;
+  words_ = (columns_ + 63) / 64;
+  bits_.assign(size_t(rows_) * words_, 0);
+  if (all) Mark(0, 0, width_, height_);
+}
+
+void SoftChanges::Set(int c0, int r0, int c1, int r1, bool on) {
+  if (c0 >= c1 || r0 >= r1) return;
+  for (int w = c0 / 64; w <= (c1 - 1) / 64; ++w) {
+    const int from = std::max(c0 - w * 64, 0), to = std::min(c1 - w * 64, 64);
+    const uint64_t mask = (to == 64 ? ~uint64_t{0} : (uint64_t{1} << to) - 1) & ~((uint64_t{1} << from) - 1);
+    for (int row = r0; row < r1; ++row) {
+      uint64_t& word = bits_[size_t(row) * words_ + w];
+      word = on ? word | mask : word & ~mask;
+    }
+  }
+}
+
+bool SoftChanges::AllSet(int c0, int r0, int c1, int r1) const {
+  for (int w = c0 / 64; w <= (c1 - 1) / 64; ++w) {
+    const int from = std::max(c0 - w * 64, 0), to = std::min(c1 - w * 64, 64);
+    const uint64_t mask = (to == 64 ? ~uint64_t{0} : (uint64_t{1} << to) - 1) & ~((uint64_t{1} << from) - 1);
+    for (int row = r0; row < r1; ++row)
+      if ((bits_[size_t(row) * words_ + w] & mask) != mask) return false;
+  }
+  return true;
+}
+
+void SoftChanges::Mark(int left, int top, int right, int bottom) {
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, width_);
+  bottom = std::min(bottom, height_);
+  if (left >= right || top >= bottom) return;
+  Set(left / Cell, top / Cell, (right - 1) / Cell + 1, (bottom - 1) / Cell + 1, true);
+}
+
+void SoftChanges::Unmark(int left, int top, int right, int bottom) {
+  // A cell the frame's edge cuts counts as covered when the box reaches that edge.
+  const int c0 = (std::max(left, 0) + Cell - 1) / Cell, r0 = (std::max(top, 0) + Cell - 1) / Cell;
+  const int c1 = right >= width_ ? columns_ : std::max(right, 0) / Cell;
+  const int r1 = bottom >= height_ ? rows_ : std::max(bottom, 0) / Cell;
+  Set(c0, r0, c1, r1, false);
+}
+
+bool SoftChanges::All() const { return columns_ == 0 || AllSet(0, 0, columns_, rows_); }
+
+bool SoftChanges::None() const {
+  return std::all_of(bits_.begin(), bits_.end(), [](uint64_t w) { return w == 0; });
+}
+
+void SoftChanges::ForEachBox(int left, int top, int right, int bottom,
+                             const std::function<void(int, int, int, int)>& visit) const {
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, width_);
+  bottom = std::min(bottom, height_);
+  if (left >= right || top >= bottom) return;
+  const int c0 = left / Cell, c1 = (right - 1) / Cell, r1 = (bottom - 1) / Cell;
+  if (AllSet(c0, top / Cell, c1 + 1, r1 + 1)) {
+    visit(left, top, right, bottom);
+    return;
+  }
+  std::vector<Run>& open = open_;
+  std::vector<Run>& next = next_;
+  open.clear();
+  auto emit = [&](const Run& run, int toRow) {
+    visit(std::max(left, run.first * Cell), std::max(top, run.fromRow * Cell), std::min(right, (run.last + 1) * Cell),
+          std::min(bottom, toRow * Cell));
+  };
+  for (int row = top / Cell; row <= r1 + 1; ++row) {
+    next.clear();
+    const uint64_t* words = bits_.data() + size_t(row) * words_;
+    for (int column = c0; row <= r1 && column <= c1;) {
+      // The next changed cell, then the next unchanged one after it.
+      int w = column / 64;
+      uint64_t word = words[w] & (~uint64_t{0} << (column % 64));
+      while (word == 0 && ++w <= c1 / 64) word = words[w];
+      if (word == 0) break;
+      const int first = w * 64 + __builtin_ctzll(word);
+      if (first > c1) break;
+      uint64_t gaps = ~words[w] & (~uint64_t{0} << (first % 64));
+      while (gaps == 0 && ++w < words_) gaps = ~words[w];
+      const int last = std::min(gaps == 0 ? words_ * 64 - 1 : w * 64 + __builtin_ctzll(gaps) - 1, c1);
+      auto same =
+          std::find_if(open.begin(), open.end(), [&](const Run& r) { return r.first == first && r.last == last; });
+      next.push_back(Run{first, last, same == open.end() ? row : same->fromRow});
+      if (same != open.end()) same->first = -1;  // carried on
+      column = last + 2;
+    }
+    for (const Run& run : open)
+      if (run.first >= 0) emit(run, row);
+    open.swap(next);
+  }
+}
+
+void SoftFrame::Open(uint32_t* pixels, int width, int height) {
+  pixels_ = pixels;
+  width_ = width;
+  height_ = height;
+  last_.clear();
+  kept_.clear();
+  changes_.Reset(width, height, true);
+  drawnAsItComes_ = false;
+}
+
+void SoftFrame::Close() { Open(nullptr, 0, 0); }
+
+void SoftFrame::Draw(const SoftDraw& d, int left, int top, int right, int bottom) const {
+  SoftTarget target{pixels_, width_, height_, d.clipLeft, d.clipTop, d.clipRight, d.clipBottom};
+  target.partLeft = left;
+  target.partTop = top;
+  target.partRight = right;
+  target.partBottom = bottom;
+  if (d.picture)
+    SoftDrawPicture(target, *d.picture, d.place, d.colour, d.blend);
+  else
+    SoftFill(target, d.left, d.top, d.right, d.bottom, d.colour, d.blend);
+}
+
+void SoftFrame::Add(SoftDraw draw) {
+  if (!pixels_) return;
+  const Box reach = Reach(draw, width_, height_), covered = Covered(draw, reach);
+  draw.reach[0] = reach.left;
+  draw.reach[1] = reach.top;
+  draw.reach[2] = reach.right;
+  draw.reach[3] = reach.bottom;
+  draw.covers[0] = covered.left;
+  draw.covers[1] = covered.top;
+  draw.covers[2] = covered.right;
+  draw.covers[3] = covered.bottom;
+  draw.hash = HashOf(draw);
+  if (drawnAsItComes_) Draw(draw, 0, 0, width_, height_);
+  kept_.push_back(std::move(draw));
+}
+
+void SoftFrame::DrawKept() {
+  if (!pixels_ || drawnAsItComes_) return;
+  for (const SoftDraw& d : kept_) Draw(d, 0, 0, width_, height_);
+  drawnAsItComes_ = true;
+}
+
+const SoftChanges& SoftFrame::Settle() {
+  if (drawnAsItComes_) {
+    changes_.Reset(width_, height_, true);
+  } else {
+    // A pixel is unchanged while every draw that reaches it repeats one of the last frame, in the
+    // same order, from a pixel that was unchanged or is set anew by a repeated opaque draw.
+    // changes_ starts as the pixels the last frame changed.
+    Pair(last_, kept_, pairs_, lastByHash_);
+    const std::vector<int>& pairs = pairs_;
+    auto mark = [&](const SoftDraw& d) { changes_.Mark(d.reach[0], d.reach[1], d.reach[2], d.reach[3]); };
+    int lastPaired = -1;
+    for (size_t i = 0; i < kept_.size(); ++i) {
+      if (pairs[i] < 0) {
+        mark(kept_[i]);
+        continue;
+      }
+      for (int j = lastPaired + 1; j < pairs[i]; ++j) mark(last_[size_t(j)]);
+      lastPaired = pairs[i];
+      const int* covers = kept_[i].covers;
+      if (covers[0] < covers[2] && covers[1] < covers[3]) changes_.Unmark(covers[0], covers[1], covers[2], covers[3]);
+    }
+    for (size_t j = size_t(lastPaired + 1); j < last_.size(); ++j) mark(last_[j]);
+    for (const SoftDraw& d : kept_)
+      changes_.ForEachBox(d.reach[0], d.reach[1], d.reach[2], d.reach[3],
+                          [&](int l, int t, int r, int bottom) { Draw(d, l, t, r, bottom); });
+  }
+  drawnAsItComes_ = false;
+  last_.swap(kept_);
+  kept_.clear();
+  return changes_;
+}
+
+SoftFrame& MemoryFrame() {
+  static SoftFrame frame;
+  return frame;
+}
+
+}  // namespace platform::detail
