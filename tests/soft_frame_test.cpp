@@ -119,6 +119,21 @@ TEST(SoftFrameTest, EachPresentHoldsWhatDrawingEverythingGives) {
     }
     // Some frames repeat the last one exactly, with every draw unchanged.
     if (f % 7 == 3) draws = scene.draws;
+    // Two veils over one area with draws between them, as over the field.
+    if (f % 4 != 0) {
+      SoftDraw veil;
+      veil.left = 5;
+      veil.top = 3;
+      veil.right = Width - 9;
+      veil.bottom = Height - 4;
+      veil.clipLeft = 8;
+      veil.clipRight = Width;
+      veil.clipBottom = Height;
+      veil.colour = SoftColour{250, 240, 255, uint8_t(60 + f / 8 % 3 * 70)};
+      draws.insert(draws.begin() + long(std::min<size_t>(2, draws.size())), veil);
+      veil.colour.a = 200;
+      draws.insert(draws.begin() + long(std::min<size_t>(5, draws.size())), veil);
+    }
     const std::vector<uint32_t> before = want;
     DrawAll(want, draws);
     for (const SoftDraw& d : draws) frame.Add(d);

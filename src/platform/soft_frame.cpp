@@ -193,6 +193,11 @@ void SoftChanges::Unmark(int left, int top, int right, int bottom) {
 
 bool SoftChanges::All() const { return columns_ == 0 || AllSet(0, 0, columns_, rows_); }
 
+void SoftChanges::Keep(const SoftChanges& other, bool marked) {
+  for (size_t i = 0; i < bits_.size() && i < other.bits_.size(); ++i)
+    bits_[i] &= marked ? other.bits_[i] : ~other.bits_[i];
+}
+
 bool SoftChanges::None() const {
   return std::all_of(bits_.begin(), bits_.end(), [](uint64_t w) { return w == 0; });
 }
@@ -288,6 +293,63 @@ void SoftFrame::DrawKept() {
   drawnAsItComes_ = true;
 }
 
+namespace {
+
+// A translucent fill, such as a veil over the field.
+bool IsWash(const SoftDraw& d) {
+  return !d.picture && d.blend == SoftBlend::Blend && d.colour.a > 0 && d.colour.a < 255;
+}
+
+bool SameArea(const SoftDraw& a, const SoftDraw& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom && a.clipLeft == b.clipLeft &&
+         a.clipTop == b.clipTop && a.clipRight == b.clipRight && a.clipBottom == b.clipBottom;
+}
+
+constexpr size_t MostBetweenWashes = 256;
+
+}  // namespace
+
+// Draws the kept draws where the frame changed. Two washes of one area with draws between them
+// (the field's veils with the bubbles behind) go as one pass wherever nothing between reaches.
+void SoftFrame::DrawChanged() {
+  size_t secondWash = 0;  // the second of two washes drawn as one, once the first is
+  for (size_t i = 0; i < kept_.size(); ++i) {
+    const SoftDraw& d = kept_[i];
+    auto draw = [&](const SoftChanges& where, const SoftDraw& what) {
+      where.ForEachBox(what.reach[0], what.reach[1], what.reach[2], what.reach[3],
+                       [&](int l, int t, int r, int b) { Draw(what, l, t, r, b); });
+    };
+    if (secondWash == i && i > 0) {
+      draw(between_, d);
+      continue;
+    }
+    size_t j = i + 1;
+    if (secondWash < i && IsWash(d))
+      while (j < kept_.size() && j <= i + MostBetweenWashes && !(IsWash(kept_[j]) && SameArea(d, kept_[j]))) ++j;
+    if (secondWash >= i || !IsWash(d) || j >= kept_.size() || j > i + MostBetweenWashes) {
+      draw(changes_, d);
+      continue;
+    }
+    between_.Reset(width_, height_, false);
+    for (size_t k = i + 1; k < j; ++k)
+      between_.Mark(kept_[k].reach[0], kept_[k].reach[1], kept_[k].reach[2], kept_[k].reach[3]);
+    washedTwice_ = changes_;
+    washedTwice_.Keep(between_, false);
+    between_.Keep(changes_, true);
+    draw(between_, d);
+    const SoftDraw& second = kept_[j];
+    washedTwice_.ForEachBox(d.reach[0], d.reach[1], d.reach[2], d.reach[3], [&](int l, int t, int r, int b) {
+      SoftTarget target{pixels_, width_, height_, d.clipLeft, d.clipTop, d.clipRight, d.clipBottom};
+      target.partLeft = l;
+      target.partTop = t;
+      target.partRight = r;
+      target.partBottom = b;
+      SoftFillTwice(target, d.left, d.top, d.right, d.bottom, d.colour, second.colour);
+    });
+    secondWash = j;
+  }
+}
+
 const SoftChanges& SoftFrame::Settle() {
   if (drawnAsItComes_) {
     changes_.Reset(width_, height_, true);
@@ -310,9 +372,7 @@ const SoftChanges& SoftFrame::Settle() {
       if (covers[0] < covers[2] && covers[1] < covers[3]) changes_.Unmark(covers[0], covers[1], covers[2], covers[3]);
     }
     for (size_t j = size_t(lastPaired + 1); j < last_.size(); ++j) mark(last_[j]);
-    for (const SoftDraw& d : kept_)
-      changes_.ForEachBox(d.reach[0], d.reach[1], d.reach[2], d.reach[3],
-                          [&](int l, int t, int r, int bottom) { Draw(d, l, t, r, bottom); });
+    DrawChanged();
   }
   drawnAsItComes_ = false;
   last_.swap(kept_);

@@ -40,6 +40,8 @@ class SoftChanges {
   void Unmark(int left, int top, int right, int bottom);
   bool All() const;
   bool None() const;
+  // Keeps only the cells also marked in `other`, or only those not marked there.
+  void Keep(const SoftChanges& other, bool marked);
   // The changed pixels inside the box, as boxes: runs of cells, merged down the rows.
   void ForEachBox(int left, int top, int right, int bottom, const std::function<void(int, int, int, int)>& visit) const;
 
@@ -74,9 +76,10 @@ class SoftFrame {
   std::vector<SoftDraw> last_, kept_;
   std::vector<std::pair<size_t, int>> lastByHash_;
   std::vector<int> pairs_;
-  SoftChanges changes_;
+  SoftChanges changes_, between_, washedTwice_;
   bool drawnAsItComes_ = false;
   void Draw(const SoftDraw& draw, int left, int top, int right, int bottom) const;
+  void DrawChanged();
 };
 
 SoftFrame& MemoryFrame();

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <numbers>
 #include <tuple>
 #include <utility>
@@ -632,26 +633,47 @@ SoftPicture MakeSoftPicture(const uint8_t* rgba, int width, int height, int stri
   return pic;
 }
 
-void SoftFill(const SoftTarget& t, int left, int top, int right, int bottom, SoftColour colour, SoftBlend blend) {
+namespace {
+
+// Fills one row; alpha 0 leaves it as it is.
+void FillRowOf(uint32_t* out, int count, uint32_t argb) {
+  const uint32_t alpha = argb >> 24;
+  if (alpha == 0) return;
+  if (alpha == 255) {
+    std::fill(out, out + count, argb);
+#if defined(__x86_64__)
+  } else if (vectorPaths == SoftPaths::Avx2) {
+    BlendFillRowAvx2(out, count, argb);
+#endif
+  } else {
+    FillRow<Op::Blend>(out, count, argb, WideTint(Weights(SoftColour{})));
+  }
+}
+
+uint32_t FillColour(SoftColour colour, SoftBlend blend) {
+  const uint32_t alpha = blend == SoftBlend::Copy ? 255 : colour.a;
+  return alpha << 24 | uint32_t(colour.r) << 16 | uint32_t(colour.g) << 8 | colour.b;
+}
+
+// The rows from top to bottom, each given every colour in turn while it is still in the cache.
+void FillRows(const SoftTarget& t, int left, int top, int right, int bottom, std::initializer_list<uint32_t> colours) {
   left = std::max({left, t.clipLeft, t.partLeft});
   top = std::max({top, t.clipTop, t.partTop});
   right = std::min({right, t.clipRight, t.partRight});
   bottom = std::min({bottom, t.clipBottom, t.partBottom});
   if (left >= right || top >= bottom) return;
-  const uint32_t alpha = blend == SoftBlend::Copy ? 255 : colour.a;
-  if (alpha == 0) return;
-  const uint32_t argb = alpha << 24 | uint32_t(colour.r) << 16 | uint32_t(colour.g) << 8 | colour.b;
-  const WideTint tint(Weights(SoftColour{}));
-  for (int y = top; y < bottom; ++y) {
-    uint32_t* out = t.pixels + static_cast<size_t>(y) * t.width + left;
-    if (alpha == 255) std::fill(out, out + (right - left), argb);
-#if defined(__x86_64__)
-    else if (vectorPaths == SoftPaths::Avx2)
-      BlendFillRowAvx2(out, right - left, argb);
-#endif
-    else
-      FillRow<Op::Blend>(out, right - left, argb, tint);
-  }
+  for (int y = top; y < bottom; ++y)
+    for (uint32_t argb : colours) FillRowOf(t.pixels + static_cast<size_t>(y) * t.width + left, right - left, argb);
+}
+
+}  // namespace
+
+void SoftFill(const SoftTarget& t, int left, int top, int right, int bottom, SoftColour colour, SoftBlend blend) {
+  FillRows(t, left, top, right, bottom, {FillColour(colour, blend)});
+}
+
+void SoftFillTwice(const SoftTarget& t, int left, int top, int right, int bottom, SoftColour first, SoftColour second) {
+  FillRows(t, left, top, right, bottom, {FillColour(first, SoftBlend::Blend), FillColour(second, SoftBlend::Blend)});
 }
 
 void SoftDrawPicture(const SoftTarget& target, const SoftPicture& picture, const SoftPlacement& place, SoftColour tint,

@@ -60,6 +60,9 @@ struct SoftColour {
 
 // Fills the pixels from (left, top) up to (right, bottom), excluded.
 void SoftFill(const SoftTarget& target, int left, int top, int right, int bottom, SoftColour colour, SoftBlend blend);
+// Two washes, one after the other, in one pass over the pixels.
+void SoftFillTwice(const SoftTarget& target, int left, int top, int right, int bottom, SoftColour first,
+                   SoftColour second);
 
 // Where a picture goes: the upright rectangle from (left, top) to (right, bottom) is turned
 // clockwise by `degrees` about (x, y); a mirrored picture is flipped inside the rectangle. A pixel is drawn when its
