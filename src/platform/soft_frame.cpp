@@ -164,14 +164,14 @@ void SoftChanges::Set(int c0, int r0, int c1, int r1, bool on) {
   }
 }
 
-bool SoftChanges::AllSet(int c0, int r0, int c1, int r1) const {
+int SoftChanges::Count(int c0, int r0, int c1, int r1) const {
+  int count = 0;
   for (int w = c0 / 64; w <= (c1 - 1) / 64; ++w) {
     const int from = std::max(c0 - w * 64, 0), to = std::min(c1 - w * 64, 64);
     const uint64_t mask = (to == 64 ? ~uint64_t{0} : (uint64_t{1} << to) - 1) & ~((uint64_t{1} << from) - 1);
-    for (int row = r0; row < r1; ++row)
-      if ((bits_[size_t(row) * words_ + w] & mask) != mask) return false;
+    for (int row = r0; row < r1; ++row) count += __builtin_popcountll(bits_[size_t(row) * words_ + w] & mask);
   }
-  return true;
+  return count;
 }
 
 void SoftChanges::Mark(int left, int top, int right, int bottom) {
@@ -191,7 +191,7 @@ void SoftChanges::Unmark(int left, int top, int right, int bottom) {
   Set(c0, r0, c1, r1, false);
 }
 
-bool SoftChanges::All() const { return columns_ == 0 || AllSet(0, 0, columns_, rows_); }
+bool SoftChanges::All() const { return Count(0, 0, columns_, rows_) == columns_ * rows_; }
 
 void SoftChanges::Keep(const SoftChanges& other, bool marked) {
   for (size_t i = 0; i < bits_.size() && i < other.bits_.size(); ++i)
@@ -210,7 +210,9 @@ void SoftChanges::ForEachBox(int left, int top, int right, int bottom,
   bottom = std::min(bottom, height_);
   if (left >= right || top >= bottom) return;
   const int c0 = left / Cell, c1 = (right - 1) / Cell, r1 = (bottom - 1) / Cell;
-  if (AllSet(c0, top / Cell, c1 + 1, r1 + 1)) {
+  const int marked = Count(c0, top / Cell, c1 + 1, r1 + 1);
+  if (marked == 0) return;
+  if (marked == (c1 + 1 - c0) * (r1 + 1 - top / Cell)) {
     visit(left, top, right, bottom);
     return;
   }

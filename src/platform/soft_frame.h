@@ -55,7 +55,7 @@ class SoftChanges {
   bool Has(int column, int row) const { return bits_[size_t(row) * words_ + column / 64] >> (column % 64) & 1; }
   // Sets (or clears) the cells from column c0 to c1 and row r0 to r1, excluded.
   void Set(int c0, int r0, int c1, int r1, bool on);
-  bool AllSet(int c0, int r0, int c1, int r1) const;
+  int Count(int c0, int r0, int c1, int r1) const;  // the marked cells
 };
 
 class SoftFrame {
