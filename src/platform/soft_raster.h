@@ -26,6 +26,8 @@ struct SoftPicture {
   // The texels that are not fully clear lie from (shownLeft, shownTop) up to (shownRight,
   // shownBottom), excluded: blending needs to visit no pixel outside them.
   int shownLeft = 0, shownTop = 0, shownRight = 0, shownBottom = 0;
+  // Every texel fully opaque: blended upright at its own size it puts down what a copy does.
+  bool opaque = false;
   mutable std::vector<SoftResized> resized;
 };
 
