@@ -228,6 +228,34 @@ TEST(SoftRasterTest, TheVectorPathsDrawWhatThePlainPathsDraw) {
   ExpectSame(vectorFrame, plainFrame, 0);
 }
 
+// Blending visits only the box of texels that are not fully clear: it must hold every one of
+// them (even the faintest) and no clear row or column around them.
+TEST(SoftRasterTest, APictureKnowsTheBoxOfItsShownTexels) {
+  struct Case {
+    int w, h;
+    std::vector<std::pair<int, int>> shown;  // x, y of the texels with alpha
+    int left, top, right, bottom;
+  };
+  const Case cases[] = {
+      {7, 5, {}, 0, 0, 0, 0},
+      {7, 5, {{0, 0}}, 0, 0, 1, 1},
+      {7, 5, {{6, 4}}, 6, 4, 7, 5},
+      {9, 6, {{4, 1}, {2, 3}, {7, 3}}, 2, 1, 8, 4},
+      {19, 3, {{18, 0}, {1, 2}}, 1, 0, 19, 3},
+      {1, 4, {{0, 2}}, 0, 2, 1, 3},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(c.w) * c.h * 4, 200);  // colour, but clear
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 0;
+    for (auto [x, y] : c.shown) rgba[(static_cast<size_t>(y) * c.w + x) * 4 + 3] = x % 2 ? 255 : 1;
+    const SoftPicture pic = MakeSoftPicture(rgba.data(), c.w, c.h, c.w * 4);
+    EXPECT_EQ((std::vector<int>{pic.shownLeft, pic.shownTop, pic.shownRight, pic.shownBottom}),
+              (std::vector<int>{c.left, c.top, c.right, c.bottom}))
+        << c.w << "x" << c.h << " with " << c.shown.size() << " shown";
+    EXPECT_FALSE(pic.opaque);
+  }
+}
+
 // An opaque picture blended upright at its own size, untinted or tinted keeping its alpha, is put
 // down as a copy: the same bytes the plain general path puts down sampling each texel at its
 // centre. A picture with one texel short of opaque, or a tint that lowers the alpha, still blends.

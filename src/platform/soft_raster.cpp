@@ -582,18 +582,26 @@ void FinishPicture(SoftPicture& pic) {
   pic.shownLeft = w;
   pic.shownTop = h;
   pic.shownRight = pic.shownBottom = 0;
+  // Resized copies are finished while the game plays: a row is tested whole in one pass that
+  // vectorizes, and only a shown row is searched, from its two ends, for its first and last texel.
   uint32_t allAlpha = OpaqueAlpha;
-  for (int y = 0; y < h; ++y)
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* row = texels + static_cast<size_t>(y + 1) * stride + 1;
+    uint32_t rowAnd = OpaqueAlpha, rowOr = 0;
     for (int x = 0; x < w; ++x) {
-      const uint32_t texel = texels[(y + 1) * stride + x + 1];
-      allAlpha &= texel;
-      if (texel >> 24) {
-        pic.shownLeft = std::min(pic.shownLeft, x);
-        pic.shownRight = std::max(pic.shownRight, x + 1);
-        pic.shownTop = std::min(pic.shownTop, y);
-        pic.shownBottom = std::max(pic.shownBottom, y + 1);
-      }
+      rowAnd &= row[x];
+      rowOr |= row[x];
     }
+    allAlpha &= rowAnd;
+    if ((rowOr >> 24) == 0) continue;
+    int first = 0, last = w;
+    while ((row[first] >> 24) == 0) ++first;
+    while ((row[last - 1] >> 24) == 0) --last;
+    pic.shownLeft = std::min(pic.shownLeft, first);
+    pic.shownRight = std::max(pic.shownRight, last);
+    pic.shownTop = std::min(pic.shownTop, y);
+    pic.shownBottom = y + 1;
+  }
   if (pic.shownRight == 0) pic.shownLeft = pic.shownTop = 0;
   pic.opaque = w > 0 && h > 0 && allAlpha == OpaqueAlpha;
 }
