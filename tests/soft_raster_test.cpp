@@ -41,6 +41,14 @@ int Difference(uint32_t a, uint32_t b) {
   return most;
 }
 
+// A frame whose every pixel differs, so a blend that goes wrong shows.
+Frame Varied() {
+  Frame frame;
+  for (size_t i = 0; i < frame.pixels.size(); ++i)
+    frame.pixels[i] = 0xff000000u | static_cast<uint32_t>(i * 2654435761u);
+  return frame;
+}
+
 void ExpectSame(const Frame& got, const Frame& want, int tolerance) {
   for (int i = 0; i < Width * Height; ++i)
     ASSERT_LE(Difference(got.pixels[i], want.pixels[i]), tolerance) << "at " << i % Width << "," << i / Width;
@@ -156,7 +164,8 @@ TEST(SoftRasterTest, AFillMixesByItsAlpha) {
 // The vector loops chosen for this processor put down the very bytes the plain loops do (a bound
 // of zero): turned and scaled pictures, mirrored, tinted, copied, blended over a varied frame and
 // clipped, upright at their own size, for rows of every length the eight-at-a-time loops leave a
-// remainder of, and washes of one colour.
+// remainder of, and washes of one colour. Rows start where a coordinate in 16.16 lies exactly
+// halfway between two steps, which rounds away from zero on both paths.
 TEST(SoftRasterTest, TheVectorPathsDrawWhatThePlainPathsDraw) {
   if (BestSoftPaths() == SoftPaths::Plain) GTEST_SKIP() << "this processor has only the plain paths";
   const SoftPicture pic = Patterned(23, 17);
@@ -181,9 +190,7 @@ TEST(SoftRasterTest, TheVectorPathsDrawWhatThePlainPathsDraw) {
   for (int w = 1; w <= 19; ++w) strips.push_back(Patterned(w, 3));
   auto drawAll = [&](SoftPaths paths) {
     UseSoftPaths(paths);
-    Frame frame;
-    for (size_t i = 0; i < frame.pixels.size(); ++i)
-      frame.pixels[i] = 0xff000000u | static_cast<uint32_t>(i * 2654435761u);
+    Frame frame = Varied();
     int n = 0;
     for (const Case& c : cases)
       for (float x : {9.3f, 31.0f, 60.5f}) {
@@ -200,6 +207,19 @@ TEST(SoftRasterTest, TheVectorPathsDrawWhatThePlainPathsDraw) {
       SoftDrawPicture(frame.Target(1, 2, Width - 3, Height - 1), strips[static_cast<size_t>(w - 1)], place, c.tint,
                       c.blend);
     }
+    // Scaled, not turned: sampled rows of every length.
+    for (int w = 1; w <= 19; ++w) {
+      const Case& c = cases[static_cast<size_t>(w) % std::size(cases)];
+      const float x = static_cast<float>(w % 3 * 20) + 0.25f, y = static_cast<float>(w / 3 * 7) + 0.75f;
+      SoftPlacement place{x, y, x, y, x + w, y + 3, 0, c.flipX, c.flipY};
+      SoftDrawPicture(frame.Target(), strips[2], place, c.tint, c.blend);
+    }
+    // First texels at -256.5 and 255.5 steps of 1 / 65536 (the rows' first pixels at x 2 and 30).
+    constexpr float Step = 1.0f / 131072;
+    for (SoftPlacement place :
+         {SoftPlacement{0, 0, 2 + 513 * Step, 5 + 513 * Step, 25 + 513 * Step, 22 + 513 * Step},
+          SoftPlacement{0, 0, 30 - 511 * Step, 20 - 511 * Step, 53 - 511 * Step, 37 - 511 * Step}})
+      SoftDrawPicture(frame.Target(), pic, place, SoftColour{}, SoftBlend::Blend);
     for (int w = 1; w <= 19; ++w)
       SoftFill(frame.Target(), w, w, w + w, w + 2, SoftColour{250, 10, 130, uint8_t(13 * w)}, SoftBlend::Blend);
     UseSoftPaths(BestSoftPaths());
@@ -207,6 +227,71 @@ TEST(SoftRasterTest, TheVectorPathsDrawWhatThePlainPathsDraw) {
   };
   Frame plainFrame = drawAll(SoftPaths::Plain), vectorFrame = drawAll(BestSoftPaths());
   ExpectSame(vectorFrame, plainFrame, 0);
+}
+
+// Blending visits only the box of texels that are not fully clear: it must hold every one of
+// them (even the faintest) and no clear row or column around them.
+TEST(SoftRasterTest, APictureKnowsTheBoxOfItsShownTexels) {
+  struct Case {
+    int w, h;
+    std::vector<std::pair<int, int>> shown;  // x, y of the texels with alpha
+    int left, top, right, bottom;
+  };
+  const Case cases[] = {
+      {7, 5, {}, 0, 0, 0, 0},
+      {7, 5, {{0, 0}}, 0, 0, 1, 1},
+      {7, 5, {{6, 4}}, 6, 4, 7, 5},
+      {9, 6, {{4, 1}, {2, 3}, {7, 3}}, 2, 1, 8, 4},
+      {19, 3, {{18, 0}, {1, 2}}, 1, 0, 19, 3},
+      {1, 4, {{0, 2}}, 0, 2, 1, 3},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(c.w) * c.h * 4, 200);  // colour, but clear
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 0;
+    for (auto [x, y] : c.shown) rgba[(static_cast<size_t>(y) * c.w + x) * 4 + 3] = x % 2 ? 255 : 1;
+    const SoftPicture pic = MakeSoftPicture(rgba.data(), c.w, c.h, c.w * 4);
+    EXPECT_EQ((std::vector<int>{pic.shownLeft, pic.shownTop, pic.shownRight, pic.shownBottom}),
+              (std::vector<int>{c.left, c.top, c.right, c.bottom}))
+        << c.w << "x" << c.h << " with " << c.shown.size() << " shown";
+    EXPECT_FALSE(pic.opaque);
+  }
+}
+
+// An opaque picture blended upright at its own size, untinted or tinted keeping its alpha, is put
+// down as a copy: the same bytes the plain general path puts down sampling each texel at its
+// centre. A picture with one texel short of opaque, or a tint that lowers the alpha, still blends.
+TEST(SoftRasterTest, OpaquePicturesPutDownWhatBlendingThemDoes) {
+  auto opaque = [](int w, int h, uint8_t flawAlpha) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>(i * 37 + 5);
+    rgba[(static_cast<size_t>(h / 2) * w + w / 2) * 4 + 3] = flawAlpha;
+    return MakeSoftPicture(rgba.data(), w, h, w * 4);
+  };
+  std::vector<SoftPicture> pictures;
+  for (int w = 1; w <= 19; ++w) pictures.push_back(opaque(w, 4, 255));
+  pictures.push_back(opaque(13, 5, 254));
+  pictures.push_back(opaque(9, 5, 0));
+  EXPECT_TRUE(pictures[0].opaque);
+  EXPECT_FALSE(pictures.back().opaque);
+  const SoftColour tints[] = {SoftColour{}, SoftColour{200, 120, 255, 255}, SoftColour{255, 255, 255, 254}};
+  for (const SoftColour& tint : tints)
+    for (SoftBlend blend : {SoftBlend::Blend, SoftBlend::Copy}) {
+      SCOPED_TRACE(testing::Message() << "tint " << int(tint.r) << "," << int(tint.a)
+                                      << (blend == SoftBlend::Copy ? " copy" : " blend"));
+      auto drawAll = [&](SoftPaths paths, float degrees) {
+        UseSoftPaths(paths);
+        Frame frame = Varied();
+        for (size_t i = 0; i < pictures.size(); ++i) {
+          const float x = static_cast<float>(i % 3 * 21 - 2), y = static_cast<float>(i / 3 * 6 + 1);
+          const SoftPicture& pic = pictures[i];
+          SoftPlacement place{x, y, x, y, x + pic.width, y + pic.height, degrees, i % 2 == 1, i % 4 == 2};
+          SoftDrawPicture(frame.Target(1, 2, Width - 3, Height - 1), pic, place, tint, blend);
+        }
+        UseSoftPaths(BestSoftPaths());
+        return frame;
+      };
+      ExpectSame(drawAll(BestSoftPaths(), 0), drawAll(SoftPaths::Plain, 360), 0);
+    }
 }
 
 // The frame's scale to the window picks the very texels SDL's own stretch does (a bound of zero), on

@@ -199,9 +199,30 @@ __attribute__((target("avx2"))) inline __m256i MixLanes(__m256i p, __m256i q, __
                            8);
 }
 
-// Eight colours at once onto out[0..7], as Put4 puts four.
-template <Op O, bool Tinted>
-__attribute__((target("avx2"))) inline void Put8(uint32_t* out, __m256i s, __m256i tintLanes) {
+// The lanes of the first `count` pixels set. Masked loads and stores touch no pixel or texel of
+// a lane left clear, so a row's last few pixels go through the same sums as the rest.
+__attribute__((target("avx2"))) inline __m256i FirstLanes(int count) {
+  return _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+template <bool Masked>
+__attribute__((target("avx2"))) inline __m256i Load8(const uint32_t* at, __m256i mask) {
+  if constexpr (Masked) return _mm256_maskload_epi32(reinterpret_cast<const int*>(at), mask);
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+
+template <bool Masked>
+__attribute__((target("avx2"))) inline void Store8(uint32_t* at, __m256i v, __m256i mask) {
+  if constexpr (Masked)
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(at), mask, v);
+  else
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), v);
+}
+
+// Eight colours at once onto out[0..7], as Put4 puts four; masked, only onto the mask's lanes.
+template <Op O, bool Tinted, bool Masked = false>
+__attribute__((target("avx2"))) inline void Put8(uint32_t* out, __m256i s, __m256i tintLanes,
+                                                 __m256i mask = _mm256_setzero_si256()) {
   const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(static_cast<int>(OpaqueAlpha));
   __m256i lo = _mm256_unpacklo_epi8(s, zero), hi = _mm256_unpackhi_epi8(s, zero);
   if constexpr (Tinted) {
@@ -209,28 +230,27 @@ __attribute__((target("avx2"))) inline void Put8(uint32_t* out, __m256i s, __m25
     hi = _mm256_srli_epi16(_mm256_mullo_epi16(hi, tintLanes), 8);
     s = _mm256_packus_epi16(lo, hi);
   }
-  __m256i* to = reinterpret_cast<__m256i*>(out);
   if constexpr (O == Op::Copy) {
-    _mm256_storeu_si256(to, _mm256_or_si256(s, opaque));
+    Store8<Masked>(out, _mm256_or_si256(s, opaque), mask);
   } else if constexpr (O == Op::Keep) {
-    _mm256_storeu_si256(to, s);
+    Store8<Masked>(out, s, mask);
   } else {
     __m256i alpha = _mm256_srli_epi32(s, 24);
     __m256i clear = _mm256_cmpeq_epi32(alpha, zero);
     if (_mm256_movemask_epi8(clear) == -1) return;
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(255))) == -1) {
-      _mm256_storeu_si256(to, s);
+      Store8<Masked>(out, s, mask);
       return;
     }
     __m256i alo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(lo, 0xff), 0xff);
     __m256i ahi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(hi, 0xff), 0xff);
     alo = _mm256_add_epi16(alo, _mm256_srli_epi16(alo, 7));
     ahi = _mm256_add_epi16(ahi, _mm256_srli_epi16(ahi, 7));
-    __m256i d = _mm256_loadu_si256(to);
+    __m256i d = Load8<Masked>(out, mask);
     __m256i dlo = MixLanes(_mm256_unpacklo_epi8(d, zero), lo, alo);
     __m256i dhi = MixLanes(_mm256_unpackhi_epi8(d, zero), hi, ahi);
     __m256i mixed = _mm256_or_si256(_mm256_packus_epi16(dlo, dhi), opaque);
-    _mm256_storeu_si256(to, _mm256_blendv_epi8(mixed, d, clear));
+    Store8<Masked>(out, _mm256_blendv_epi8(mixed, d, clear), mask);
   }
 }
 
@@ -249,11 +269,21 @@ __attribute__((target("avx2"))) void PutRowAvx2(uint32_t* out, const uint32_t* t
       __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels - i - 7));
       Put8<O, Tinted>(out + i, _mm256_permutevar8x32_epi32(s, backwards), lanes);
     }
-    PutRow<O, Tinted>(out + i, texels - i, count - i, true, tint);
+    if (const int rest = count - i; rest > 0) {
+      // The last texels read from the lowest one up, then turned round in place.
+      const __m256i mask = FirstLanes(rest);
+      __m256i s = Load8<true>(texels - i - (rest - 1), mask);
+      s = _mm256_permutevar8x32_epi32(
+          s, _mm256_sub_epi32(_mm256_set1_epi32(rest - 1), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+      Put8<O, Tinted, true>(out + i, s, lanes, mask);
+    }
   } else {
     for (; i + 8 <= count; i += 8)
       Put8<O, Tinted>(out + i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + i)), lanes);
-    PutRow<O, Tinted>(out + i, texels + i, count - i, false, tint);
+    if (const int rest = count - i; rest > 0) {
+      const __m256i mask = FirstLanes(rest);
+      Put8<O, Tinted, true>(out + i, Load8<true>(texels + i, mask), lanes, mask);
+    }
   }
 }
 
@@ -264,15 +294,20 @@ __attribute__((target("avx2"))) void BlendFillRowAvx2(uint32_t* out, int count, 
   const __m256i added = _mm256_mullo_epi16(_mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(colour)), zero),
                                            _mm256_set1_epi16(short(f)));
   const __m256i kept = _mm256_set1_epi16(static_cast<short>(256 - f));
+  auto wash = [&](__m256i d) __attribute__((target("avx2"))) {
+    __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), kept), added), 8);
+    __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), kept), added), 8);
+    return _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque);
+  };
   int i = 0;
   for (; i + 8 <= count; i += 8) {
     __m256i* to = reinterpret_cast<__m256i*>(out + i);
-    __m256i d = _mm256_loadu_si256(to);
-    __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), kept), added), 8);
-    __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), kept), added), 8);
-    _mm256_storeu_si256(to, _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque));
+    _mm256_storeu_si256(to, wash(_mm256_loadu_si256(to)));
   }
-  FillRow<Op::Blend>(out + i, count - i, colour, WideTint(Weights(SoftColour{})));
+  if (i < count) {
+    const __m256i mask = FirstLanes(count - i);
+    Store8<true>(out + i, wash(Load8<true>(out + i, mask)), mask);
+  }
 }
 #endif
 
@@ -293,11 +328,17 @@ void DrawUnscaled(const SoftTarget& t, const SoftPicture& pic, int left, int top
   const int y0 = std::max({top + shownY0, t.clipTop, t.partTop});
   const int y1 = std::min({top + shownY1, t.clipBottom, t.partBottom});
   if (x0 >= x1) return;
+  // Opaque texels copied as they are already carry the alpha a copy would set.
+  const bool asTheyAre = O == Op::Copy && !Tinted && pic.opaque && !flipX;
   for (int y = y0; y < y1; ++y) {
     int ty = flipY ? pic.height - 1 - (y - top) : y - top;
     const uint32_t* row = pic.texels.data() + (ty + 1) * stride + 1;
     int tx = flipX ? pic.width - 1 - (x0 - left) : x0 - left;
     uint32_t* out = t.pixels + static_cast<size_t>(y) * t.width + x0;
+    if (asTheyAre) {
+      std::memcpy(out, row + tx, static_cast<size_t>(x1 - x0) * sizeof(uint32_t));
+      continue;
+    }
 #if defined(__x86_64__)
     if (vectorPaths == SoftPaths::Avx2) {
       PutRowAvx2<O, Tinted>(out, row + tx, x1 - x0, flipX, tint);
@@ -370,8 +411,9 @@ __attribute__((target("avx2"))) void SampleRowAvx2(uint32_t* out, int count, con
   __m256i u = _mm256_add_epi32(_mm256_set1_epi32(r.u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(r.du)));
   __m256i v = _mm256_add_epi32(_mm256_set1_epi32(r.v), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(r.dv)));
   const __m256i du8 = _mm256_set1_epi32(Step(0, r.du, 8)), dv8 = _mm256_set1_epi32(Step(0, r.dv, 8));
-  int i = 0;
-  for (; i + 8 <= count; i += 8, u = _mm256_add_epi32(u, du8), v = _mm256_add_epi32(v, dv8)) {
+  // The last few pixels go through the same sums, masked: their lanes' coordinates are clamped
+  // inside the picture like the others', so the texels read for the masked lanes are there too.
+  for (int i = 0; i < count; i += 8, u = _mm256_add_epi32(u, du8), v = _mm256_add_epi32(v, dv8)) {
     __m256i cu = _mm256_min_epi32(_mm256_max_epi32(u, minUV), maxU);
     __m256i cv = _mm256_min_epi32(_mm256_max_epi32(v, minUV), maxV);
     __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(cv, 16), stride),
@@ -394,19 +436,17 @@ __attribute__((target("avx2"))) void SampleRowAvx2(uint32_t* out, int count, con
                           MixLanes(_mm256_unpacklo_epi8(tr, zero), _mm256_unpacklo_epi8(br, zero), fvLo), fuLo);
     __m256i hi = MixLanes(MixLanes(_mm256_unpackhi_epi8(tl, zero), _mm256_unpackhi_epi8(bl, zero), fvHi),
                           MixLanes(_mm256_unpackhi_epi8(tr, zero), _mm256_unpackhi_epi8(br, zero), fvHi), fuHi);
-    Put8<O, Tinted>(out + i, _mm256_packus_epi16(lo, hi), tintLanes);
-  }
-  if (i < count) {
-    SampledRow rest = r;
-    rest.u = Step(r.u, r.du, i);
-    rest.v = Step(r.v, r.dv, i);
-    SampleRow<O, Tinted>(out + i, count - i, rest, tint);
+    if (count - i >= 8)
+      Put8<O, Tinted>(out + i, _mm256_packus_epi16(lo, hi), tintLanes);
+    else
+      Put8<O, Tinted, true>(out + i, _mm256_packus_epi16(lo, hi), tintLanes, FirstLanes(count - i));
   }
 }
 #endif
 
 // Narrows [lo, hi) to the dx where slope * dx + offset lies in [lower, upper).
-void Limit(double slope, double offset, double lower, double upper, double& lo, double& hi) {
+[[gnu::always_inline]] inline void Limit(double slope, double offset, double lower, double upper, double& lo,
+                                         double& hi) {
   if (std::fabs(slope) < 1e-9) {
     if (offset < lower || offset >= upper) hi = lo;
     return;
@@ -419,9 +459,31 @@ void Limit(double slope, double offset, double lower, double upper, double& lo, 
 
 int32_t Fixed(double v) { return static_cast<int32_t>(std::lround(v * 65536.0)); }
 
-template <Op O, bool Tinted>
-void DrawTransformed(const SoftTarget& t, const SoftPicture& pic, const SoftPlacement& p, double c, double s,
-                     const WideTint& tint) {
+#if defined(__x86_64__)
+// Fixed without the library call: halves go away from zero as lround's do (x - trunc(x) is exact),
+// and a value out of range converts to the 0x8000000000000000 glibc's lround gives it.
+[[gnu::always_inline]] inline int32_t FixedInline(double v) {
+  const double x = v * 65536.0;
+  double whole = std::trunc(x);
+  if (std::fabs(x - whole) >= 0.5) whole += std::copysign(1.0, x);
+  return static_cast<int32_t>(_mm_cvttsd_si64(_mm_set_sd(whole)));
+}
+#endif
+
+template <bool Vector>
+[[gnu::always_inline]] inline int32_t ToFixed(double v) {
+#if defined(__x86_64__)
+  if constexpr (Vector) return FixedInline(v);
+#endif
+  return Fixed(v);
+}
+
+// Every row's set-up is its own sums from the placement (no steps from the row before), so the
+// vector rows, whose set-up is compiled for SSE4.1 (ceil and trunc are one instruction there),
+// start each row on the very values the plain rows do.
+template <Op O, bool Tinted, bool Vector>
+[[gnu::always_inline]] inline void TransformedRows(const SoftTarget& t, const SoftPicture& pic, const SoftPlacement& p,
+                                                   double c, double s, const WideTint& tint) {
   // The rectangle's edges as seen from the turning point.
   const double left = double(p.left) - p.x, right = double(p.right) - p.x;
   const double top = double(p.top) - p.y, bottom = double(p.bottom) - p.y;
@@ -452,7 +514,7 @@ void DrawTransformed(const SoftTarget& t, const SoftPicture& pic, const SoftPlac
   const int stride = pic.width + 2;
   // Drift of the stepped coordinates is held inside the picture's border.
   const int32_t maxU = (pic.width << 16) - 1, maxV = (pic.height << 16) - 1;
-  const int32_t du = Fixed(c * su), dv = Fixed(-s * sv);
+  const int32_t du = ToFixed<Vector>(c * su), dv = ToFixed<Vector>(-s * sv);
   for (int y = y0; y < y1; ++y) {
     const double dy = y + 0.5 - p.y;
     double lo = -1e7, hi = 1e7;
@@ -470,15 +532,15 @@ void DrawTransformed(const SoftTarget& t, const SoftPicture& pic, const SoftPlac
     if (p.flipY) v += pic.height;
     SampledRow row{pic.texels.data(),
                    stride,
-                   Step(Fixed(u - 0.5), du, first - x0),
-                   Step(Fixed(v - 0.5), dv, first - x0),
+                   Step(ToFixed<Vector>(u - 0.5), du, first - x0),
+                   Step(ToFixed<Vector>(v - 0.5), dv, first - x0),
                    du,
                    dv,
                    maxU,
                    maxV};
     uint32_t* out = t.pixels + static_cast<size_t>(y) * t.width + first;
 #if defined(__x86_64__)
-    if (vectorPaths == SoftPaths::Avx2) {
+    if constexpr (Vector) {
       SampleRowAvx2<O, Tinted>(out, x1 - first, row, tint);
       continue;
     }
@@ -487,7 +549,28 @@ void DrawTransformed(const SoftTarget& t, const SoftPicture& pic, const SoftPlac
   }
 }
 
-// Repeats the edge texels into the border and finds the shown texels.
+#if defined(__x86_64__)
+template <Op O, bool Tinted>
+__attribute__((target("sse4.1"))) void VectorTransformed(const SoftTarget& t, const SoftPicture& pic,
+                                                         const SoftPlacement& p, double c, double s,
+                                                         const WideTint& tint) {
+  TransformedRows<O, Tinted, true>(t, pic, p, c, s, tint);
+}
+#endif
+
+template <Op O, bool Tinted>
+void DrawTransformed(const SoftTarget& t, const SoftPicture& pic, const SoftPlacement& p, double c, double s,
+                     const WideTint& tint) {
+#if defined(__x86_64__)
+  if (vectorPaths == SoftPaths::Avx2) {
+    VectorTransformed<O, Tinted>(t, pic, p, c, s, tint);
+    return;
+  }
+#endif
+  TransformedRows<O, Tinted, false>(t, pic, p, c, s, tint);
+}
+
+// Repeats the edge texels into the border and finds the shown texels, and whether all are opaque.
 void FinishPicture(SoftPicture& pic) {
   const int w = pic.width, h = pic.height, stride = w + 2;
   uint32_t* texels = pic.texels.data();
@@ -500,18 +583,28 @@ void FinishPicture(SoftPicture& pic) {
   pic.shownLeft = w;
   pic.shownTop = h;
   pic.shownRight = pic.shownBottom = 0;
-  pic.opaque = w > 0 && h > 0;
-  for (int y = 0; y < h; ++y)
+  // Resized copies are finished while the game plays: a row is tested whole in one pass that
+  // vectorizes, and only a shown row is searched, from its two ends, for its first and last texel.
+  uint32_t allAlpha = OpaqueAlpha;
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* row = texels + static_cast<size_t>(y + 1) * stride + 1;
+    uint32_t rowAnd = OpaqueAlpha, rowOr = 0;
     for (int x = 0; x < w; ++x) {
-      if (texels[(y + 1) * stride + x + 1] >> 24 != 255) pic.opaque = false;
-      if (texels[(y + 1) * stride + x + 1] >> 24) {
-        pic.shownLeft = std::min(pic.shownLeft, x);
-        pic.shownRight = std::max(pic.shownRight, x + 1);
-        pic.shownTop = std::min(pic.shownTop, y);
-        pic.shownBottom = std::max(pic.shownBottom, y + 1);
-      }
+      rowAnd &= row[x];
+      rowOr |= row[x];
     }
+    allAlpha &= rowAnd;
+    if ((rowOr >> 24) == 0) continue;
+    int first = 0, last = w;
+    while ((row[first] >> 24) == 0) ++first;
+    while ((row[last - 1] >> 24) == 0) --last;
+    pic.shownLeft = std::min(pic.shownLeft, first);
+    pic.shownRight = std::max(pic.shownRight, last);
+    pic.shownTop = std::min(pic.shownTop, y);
+    pic.shownBottom = y + 1;
+  }
   if (pic.shownRight == 0) pic.shownLeft = pic.shownTop = 0;
+  pic.opaque = w > 0 && h > 0 && allAlpha == OpaqueAlpha;
 }
 
 // A box of fully opaque texels, as large as shrinking the picture side by side finds: each time the
@@ -596,6 +689,12 @@ void Draw(const SoftTarget& t, const SoftPicture& pic, const SoftPlacement& p, c
     const int width = static_cast<int>(p.right) - left, height = static_cast<int>(p.bottom) - top;
     const SoftPicture* upright = width == pic.width && height == pic.height ? &pic : ResizedCopy(pic, width, height);
     if (upright) {
+      // Blended, an opaque texel whose tint keeps its alpha replaces the pixel: exactly a copy.
+      if constexpr (O == Op::Blend)
+        if (upright->opaque && tint.w.a == 256) {
+          DrawUnscaled<Op::Copy, Tinted>(t, *upright, left, top, p.flipX, p.flipY, tint);
+          return;
+        }
       DrawUnscaled<O, Tinted>(t, *upright, left, top, p.flipX, p.flipY, tint);
       return;
     }

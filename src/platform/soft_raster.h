@@ -26,7 +26,8 @@ struct SoftPicture {
   // The texels that are not fully clear lie from (shownLeft, shownTop) up to (shownRight,
   // shownBottom), excluded: blending needs to visit no pixel outside them.
   int shownLeft = 0, shownTop = 0, shownRight = 0, shownBottom = 0;
-  bool opaque = false;  // every texel fully opaque
+  // Every texel fully opaque: blended upright at its own size it puts down what a copy does.
+  bool opaque = false;
   // A box, maybe empty, in which every texel is fully opaque (not kept for resized copies).
   int solidLeft = 0, solidTop = 0, solidRight = 0, solidBottom = 0;
   mutable std::vector<SoftResized> resized;
