@@ -42,9 +42,10 @@ record() {
   what=$1
   mkdir -p "$WORK/$what"
   cp "$GAME" "$WORK/$what/quobly"
-  (cd "$WORK/$what" && HOME="$WORK/$what" SDL_AUDIODRIVER=dummy ./quobly >/dev/null 2>&1) &
+  # exec, so $! is the game itself and never another quobly running on the machine
+  (cd "$WORK/$what" && HOME="$WORK/$what" SDL_AUDIODRIVER=dummy exec ./quobly >/dev/null 2>&1) &
+  pid=$!
   sleep 3
-  pid=$(pgrep -n -f "$WORK/$what/quobly" || pgrep -n -x quobly)
   if [ "$what" = play ]; then
     # The first girl's selector (160, 300 of the 1024 x 768 picture, 1440 x 1080 at x 240); the
     # second click may only bring the focus. Then the pointer sweeps the field, launching the ball.
