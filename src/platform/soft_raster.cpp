@@ -333,19 +333,27 @@ void DrawUnscaled(const SoftTarget& t, const SoftPicture& pic, int left, int top
   for (int y = y0; y < y1; ++y) {
     int ty = flipY ? pic.height - 1 - (y - top) : y - top;
     const uint32_t* row = pic.texels.data() + (ty + 1) * stride + 1;
-    int tx = flipX ? pic.width - 1 - (x0 - left) : x0 - left;
-    uint32_t* out = t.pixels + static_cast<size_t>(y) * t.width + x0;
+    int from = x0, to = x1;
+    if constexpr (O == Op::Blend) {
+      // Blending visits only the row's own shown texels: a round picture leaves its corners alone.
+      const auto [first, last] = pic.shownRows[size_t(ty)];
+      from = std::max(from, left + (flipX ? pic.width - last : first));
+      to = std::min(to, left + (flipX ? pic.width - first : last));
+      if (from >= to) continue;
+    }
+    int tx = flipX ? pic.width - 1 - (from - left) : from - left;
+    uint32_t* out = t.pixels + static_cast<size_t>(y) * t.width + from;
     if (asTheyAre) {
-      std::memcpy(out, row + tx, static_cast<size_t>(x1 - x0) * sizeof(uint32_t));
+      std::memcpy(out, row + tx, static_cast<size_t>(to - from) * sizeof(uint32_t));
       continue;
     }
 #if defined(__x86_64__)
     if (vectorPaths == SoftPaths::Avx2) {
-      PutRowAvx2<O, Tinted>(out, row + tx, x1 - x0, flipX, tint);
+      PutRowAvx2<O, Tinted>(out, row + tx, to - from, flipX, tint);
       continue;
     }
 #endif
-    PutRow<O, Tinted>(out, row + tx, x1 - x0, flipX, tint);
+    PutRow<O, Tinted>(out, row + tx, to - from, flipX, tint);
   }
 }
 
@@ -583,6 +591,7 @@ void FinishPicture(SoftPicture& pic) {
   pic.shownLeft = w;
   pic.shownTop = h;
   pic.shownRight = pic.shownBottom = 0;
+  pic.shownRows.resize(size_t(std::max(h, 0)));
   // Resized copies are finished while the game plays: a row is tested whole in one pass that
   // vectorizes, and only a shown row is searched, from its two ends, for its first and last texel.
   uint32_t allAlpha = OpaqueAlpha;
@@ -594,10 +603,14 @@ void FinishPicture(SoftPicture& pic) {
       rowOr |= row[x];
     }
     allAlpha &= rowAnd;
-    if ((rowOr >> 24) == 0) continue;
+    if ((rowOr >> 24) == 0) {
+      pic.shownRows[size_t(y)] = {0, 0};
+      continue;
+    }
     int first = 0, last = w;
     while ((row[first] >> 24) == 0) ++first;
     while ((row[last - 1] >> 24) == 0) --last;
+    pic.shownRows[size_t(y)] = {first, last};
     pic.shownLeft = std::min(pic.shownLeft, first);
     pic.shownRight = std::max(pic.shownRight, last);
     pic.shownTop = std::min(pic.shownTop, y);

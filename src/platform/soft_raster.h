@@ -4,6 +4,7 @@
 // the girl's parts cannot afford at 60 frames a second; this draws each pixel once, straight in.
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace platform::detail {
@@ -26,6 +27,7 @@ struct SoftPicture {
   // The texels that are not fully clear lie from (shownLeft, shownTop) up to (shownRight,
   // shownBottom), excluded: blending needs to visit no pixel outside them.
   int shownLeft = 0, shownTop = 0, shownRight = 0, shownBottom = 0;
+  std::vector<std::pair<int, int>> shownRows;  // each row's shown texels, first to last excluded
   // Every texel fully opaque: blended upright at its own size it puts down what a copy does.
   bool opaque = false;
   // A box, maybe empty, in which every texel is fully opaque (not kept for resized copies).
