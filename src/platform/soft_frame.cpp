@@ -249,6 +249,8 @@ void SoftChanges::ForEachBox(int left, int top, int right, int bottom,
   }
 }
 
+constexpr size_t MostKeptDraws = 1 << 16;
+
 void SoftFrame::Open(uint32_t* pixels, int width, int height) {
   pixels_ = pixels;
   width_ = width;
@@ -285,13 +287,20 @@ void SoftFrame::Add(SoftDraw draw) {
   draw.covers[2] = covered.right;
   draw.covers[3] = covered.bottom;
   draw.hash = HashOf(draw);
-  if (drawnAsItComes_) Draw(draw, 0, 0, width_, height_);
+  // Once a frame is drawn as it comes, all of it counts as changed: nothing need be kept.
+  if (drawnAsItComes_) {
+    Draw(draw, 0, 0, width_, height_);
+    return;
+  }
   kept_.push_back(std::move(draw));
+  // A frame that is never presented must not keep draws without bound.
+  if (kept_.size() > MostKeptDraws) DrawKept();
 }
 
 void SoftFrame::DrawKept() {
   if (!pixels_ || drawnAsItComes_) return;
   for (const SoftDraw& d : kept_) Draw(d, 0, 0, width_, height_);
+  kept_.clear();
   drawnAsItComes_ = true;
 }
 
