@@ -64,6 +64,29 @@ void BM_TurnedParts(benchmark::State& state) {
 }
 BENCHMARK(BM_TurnedParts)->Args({45, 20, 80})->Args({30, 80, 200})->Unit(benchmark::kMicrosecond);
 
+// Nearer the game's girl: about 30 parts of 70..130 x 120..330 texels, scaled 2 and turned by -15..15 degrees.
+void BM_GirlParts(benchmark::State& state) {
+  std::vector<SoftPicture> parts;
+  std::vector<SoftPlacement> places;
+  for (int i = 0; i < 30; ++i) {
+    const int w = 70 + (i * 23) % 61, h = 120 + (i * 71) % 211;
+    parts.push_back(Limb(w, h, i));
+    const float x = 80.0f + static_cast<float>((i * 89) % 860) + 0.37f, y = 120.0f + static_cast<float>((i * 53) % 420);
+    const float dw = 2.0f * w, dh = 2.0f * h;
+    places.push_back(SoftPlacement{x, y, x - dw / 2, y - dh / 4, x + dw / 2, y + 3 * dh / 4,
+                                   static_cast<float>((i * 11) % 31 - 15), i % 5 == 0, false});
+  }
+  Frame frame;
+  for (auto _ : state) {
+    for (size_t i = 0; i < parts.size(); ++i)
+      SoftDrawPicture(frame.Target(), parts[i], places[i], SoftColour{}, SoftBlend::Blend);
+    benchmark::DoNotOptimize(frame.pixels.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GirlParts)->Unit(benchmark::kMicrosecond);
+
 // The field's background: 16 x 12 opaque tiles, blended (as the game draws them), every sixth mirrored.
 void BM_OpaqueTiles(benchmark::State& state) {
   std::vector<uint8_t> rgba(64 * 64 * 4);

@@ -185,6 +185,15 @@ TEST(SoftRasterTest, TheVectorPathsDrawWhatThePlainPathsDraw) {
       {271.5f, 3, 3, false, false, faint, SoftBlend::Blend},
       {359.9f, 0.31f, 0.4f, false, false, plain, SoftBlend::Blend},
       {8, 1.02f, 1, false, false, tinted, SoftBlend::Blend},
+      // About 2x and turned a little, as the girl's parts are: most blocks of eight pixels read
+      // their texels from a window of three rows, mirrored ones with their steps going down.
+      {-6, 2, 2, true, false, plain, SoftBlend::Blend},
+      {11, 2.2f, 1.8f, true, true, tinted, SoftBlend::Blend},
+      {4, 1.9f, 2.1f, false, true, plain, SoftBlend::Copy},
+      {-15, 2, 2, false, false, faint, SoftBlend::Blend},
+      // Just too far across (more than eight columns) or down (more than two rows) for a window.
+      {-3, 0.85f, 1, false, false, plain, SoftBlend::Blend},
+      {60, 2, 2, true, false, plain, SoftBlend::Blend},
   };
   std::vector<SoftPicture> strips;
   for (int w = 1; w <= 19; ++w) strips.push_back(Patterned(w, 3));
@@ -213,6 +222,15 @@ TEST(SoftRasterTest, TheVectorPathsDrawWhatThePlainPathsDraw) {
       const float x = static_cast<float>(w % 3 * 20) + 0.25f, y = static_cast<float>(w / 3 * 7) + 0.75f;
       SoftPlacement place{x, y, x, y, x + w, y + 3, 0, c.flipX, c.flipY};
       SoftDrawPicture(frame.Target(), strips[2], place, c.tint, c.blend);
+    }
+    // Small pictures drawn large, whose windows soon reach past the last row of texels.
+    for (int k = 0; k < 6; ++k) {
+      const SoftPicture& small = strips[static_cast<size_t>(6 + 2 * k)];
+      const float x = 6.0f + 10.0f * static_cast<float>(k), y = 40.0f - static_cast<float>(k), scale = 2.5f + 0.5f * k;
+      const float w = small.width * scale, h = small.height * scale;
+      SoftPlacement place{x, y, x - w / 2, y - h / 2, x + w / 2, y + h / 2, float(k * 5 - 12), k % 2 == 1, k % 3 == 2};
+      SoftDrawPicture(frame.Target(), small, place, k % 2 ? plain : tinted,
+                      k == 4 ? SoftBlend::Copy : SoftBlend::Blend);
     }
     // First texels at -256.5 and 255.5 steps of 1 / 65536 (the rows' first pixels at x 2 and 30).
     constexpr float Step = 1.0f / 131072;

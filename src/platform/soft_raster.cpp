@@ -361,7 +361,7 @@ void DrawUnscaled(const SoftTarget& t, const SoftPicture& pic, int left, int top
 // pixel, stepped by (du, dv) a pixel and held inside the picture's border.
 struct SampledRow {
   const uint32_t* texels;
-  int stride;
+  int stride, size;  // size: texels in the array, border included
   int32_t u, v, du, dv, maxU, maxV;
 };
 
@@ -408,6 +408,44 @@ __attribute__((target("avx2"))) inline void PartTexels(const uint32_t* row, cons
   right = _mm256_castps_si256(_mm256_shuffle_ps(first, second, 0xdd));
 }
 
+// When the eight pixels' top-left texels lie in columns c0..c0+7 of rows r0, r0+1 (a part drawn
+// larger and turned a little), the rows r0..r0+2 are read whole from c0 and from c0 + 1, and each
+// lane takes its texels from them by its column and row within that window. Anything else, or a
+// window reaching past the texels, is left to the pairs.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline bool WindowTexels(const SampledRow& r, int i, __m256i cx,
+                                                                                __m256i cy, __m256i& tl, __m256i& tr,
+                                                                                __m256i& bl, __m256i& br) {
+  const __m256i last = _mm256_set1_epi32(7);
+  // The window's corner from the first and the last lane, worked out beside the vectors.
+  const int32_t u0 = std::clamp(Step(r.u, r.du, i), MinUV, r.maxU),
+                u7 = std::clamp(Step(r.u, r.du, i + 7), MinUV, r.maxU);
+  const int32_t v0 = std::clamp(Step(r.v, r.dv, i), MinUV, r.maxV),
+                v7 = std::clamp(Step(r.v, r.dv, i + 7), MinUV, r.maxV);
+  const int x0 = std::min(u0, u7) >> 16, y0 = std::min(v0, v7) >> 16;
+  const __m256i c0 = _mm256_set1_epi32(x0), r0 = _mm256_set1_epi32(y0);
+  const __m256i column = _mm256_sub_epi32(cx, c0), row = _mm256_sub_epi32(cy, r0);
+  const __m256i outside =
+      _mm256_or_si256(_mm256_andnot_si256(last, column), _mm256_andnot_si256(_mm256_set1_epi32(1), row));
+  if (!_mm256_testz_si256(outside, outside)) return false;
+  const int from = (y0 + 1) * r.stride + x0 + 1;
+  if (from + 2 * r.stride + 9 > r.size) return false;
+  const uint32_t* at = r.texels + from;
+  auto take = [&](int offset) __attribute__((target("avx2"))) {
+    return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + offset)), column);
+  };
+  const __m256i left0 = take(0), right0 = take(1), left1 = take(r.stride), right1 = take(r.stride + 1);
+  const __m256i left2 = take(2 * r.stride), right2 = take(2 * r.stride + 1);
+  const __m256 lower = _mm256_castsi256_ps(_mm256_slli_epi32(row, 31));
+  auto pick = [&](__m256i upper, __m256i below) __attribute__((target("avx2"))) {
+    return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(upper), _mm256_castsi256_ps(below), lower));
+  };
+  tl = pick(left0, left1);
+  tr = pick(right0, right1);
+  bl = pick(left1, left2);
+  br = pick(right1, right2);
+  return true;
+}
+
 template <Op O, bool Tinted>
 __attribute__((target("avx2"))) void SampleRowAvx2(uint32_t* out, int count, const SampledRow& r,
                                                    const WideTint& tint) {
@@ -424,15 +462,17 @@ __attribute__((target("avx2"))) void SampleRowAvx2(uint32_t* out, int count, con
   for (int i = 0; i < count; i += 8, u = _mm256_add_epi32(u, du8), v = _mm256_add_epi32(v, dv8)) {
     __m256i cu = _mm256_min_epi32(_mm256_max_epi32(u, minUV), maxU);
     __m256i cv = _mm256_min_epi32(_mm256_max_epi32(v, minUV), maxV);
-    __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(cv, 16), stride),
-                                     _mm256_add_epi32(_mm256_srai_epi32(cu, 16), rowOne));
-    // Each pixel's two texels of a row in one load (gathers cost more than these on many processors),
-    // then the left and the right ones parted into vectors of their own.
-    alignas(32) int at[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+    __m256i cx = _mm256_srai_epi32(cu, 16), cy = _mm256_srai_epi32(cv, 16);
     __m256i tl, tr, bl, br;
-    PartTexels(r.texels, at, tl, tr);
-    PartTexels(r.texels + r.stride, at, bl, br);
+    if (!WindowTexels(r, i, cx, cy, tl, tr, bl, br)) {
+      // Each pixel's two texels of a row in one load (gathers cost more than these on many
+      // processors), then the left and the right ones parted into vectors of their own.
+      alignas(32) int at[8];
+      _mm256_store_si256(reinterpret_cast<__m256i*>(at),
+                         _mm256_add_epi32(_mm256_mullo_epi32(cy, stride), _mm256_add_epi32(cx, rowOne)));
+      PartTexels(r.texels, at, tl, tr);
+      PartTexels(r.texels + r.stride, at, bl, br);
+    }
     if constexpr (O == Op::Blend) {
       __m256i any = _mm256_srli_epi32(_mm256_or_si256(_mm256_or_si256(tl, bl), _mm256_or_si256(tr, br)), 24);
       if (_mm256_testz_si256(any, any)) continue;  // eight clear samples
@@ -540,6 +580,7 @@ template <Op O, bool Tinted, bool Vector>
     if (p.flipY) v += pic.height;
     SampledRow row{pic.texels.data(),
                    stride,
+                   static_cast<int>(pic.texels.size()),
                    Step(ToFixed<Vector>(u - 0.5), du, first - x0),
                    Step(ToFixed<Vector>(v - 0.5), dv, first - x0),
                    du,
