@@ -858,15 +858,20 @@ struct ScaleColumns {
   std::vector<std::array<int32_t, 8>> spread;  // each pixel's texel counted from blockStart
 };
 
+// The texel pixel i of a row (or column) scaled from srcSize to dstSize takes, as SDL's stretch
+// picks it; it never goes down as i goes up.
+uint32_t NearestTexel(int i, int srcSize, int dstSize) {
+  const uint32_t step = (uint32_t(srcSize) << 16) / uint32_t(dstSize);
+  return std::min((step / 2 + uint32_t(i) * step) >> 16, uint32_t(srcSize - 1));
+}
+
 const ScaleColumns& ColumnsFor(int srcWidth, int dstWidth) {
   static ScaleColumns c;
   if (c.from == srcWidth && c.to == dstWidth) return c;
   c.from = srcWidth;
   c.to = dstWidth;
   c.column.resize(size_t(dstWidth));
-  const uint32_t step = (uint32_t(srcWidth) << 16) / uint32_t(dstWidth);
-  uint32_t at = step / 2;
-  for (int x = 0; x < dstWidth; ++x, at += step) c.column[size_t(x)] = std::min(at >> 16, uint32_t(srcWidth - 1));
+  for (int x = 0; x < dstWidth; ++x) c.column[size_t(x)] = NearestTexel(x, srcWidth, dstWidth);
   c.blockStart.assign(size_t(dstWidth / 8), -1);
   c.spread.assign(size_t(dstWidth / 8), {});
   for (size_t b = 0; b < c.blockStart.size(); ++b) {
@@ -912,14 +917,11 @@ __attribute__((target("avx2"))) void ScaleRowAvx2(const uint32_t* in, uint32_t* 
 void SoftScaledSpan(int from, int to, int srcSize, int dstSize, int& first, int& last) {
   first = last = 0;
   if (srcSize <= 0 || dstSize <= 0) return;
-  // The texel of pixel i is min((step / 2 + i * step) >> 16, srcSize - 1): it never goes down.
-  const uint64_t step = (uint64_t(srcSize) << 16) / uint64_t(dstSize);
-  auto texel = [&](int i) { return std::min<uint64_t>((step / 2 + uint64_t(i) * step) >> 16, uint64_t(srcSize - 1)); };
   auto firstReaching = [&](int value) {
     int lo = 0, hi = dstSize;
     while (lo < hi) {
       int mid = lo + (hi - lo) / 2;
-      if (texel(mid) < uint64_t(std::max(value, 0)))
+      if (NearestTexel(mid, srcSize, dstSize) < uint32_t(std::max(value, 0)))
         lo = mid + 1;
       else
         hi = mid;
@@ -939,11 +941,9 @@ void SoftScaleNearest(const uint32_t* src, int srcWidth, int srcHeight, int srcP
   SoftScaledSpan(left, right, srcWidth, dstWidth, from, to);
   SoftScaledSpan(top, bottom, srcHeight, dstHeight, firstRow, endRow);
   if (from >= to) return;
-  const uint32_t stepY = (uint32_t(srcHeight) << 16) / uint32_t(dstHeight);
-  uint32_t at = stepY / 2 + stepY * uint32_t(firstRow);
   int lastRow = -1;
-  for (int y = firstRow; y < endRow; ++y, at += stepY) {
-    const int row = static_cast<int>(std::min(at >> 16, uint32_t(srcHeight - 1)));
+  for (int y = firstRow; y < endRow; ++y) {
+    const int row = static_cast<int>(NearestTexel(y, srcHeight, dstHeight));
     uint32_t* out = dst + static_cast<size_t>(y) * dstPitch;
     if (row == lastRow) {
       // A row shown twice is copied, not scaled again.
