@@ -96,7 +96,7 @@ void DrawAll(std::vector<uint32_t>& pixels, const std::vector<SoftDraw>& draws) 
 
 bool Changed(const SoftChanges& changes, int x, int y) {
   bool inside = false;
-  changes.ForEachBox(x, y, x + 1, y + 1, [&](int, int, int, int) { inside = true; });
+  changes.ForEachBox(SoftBox{x, y, x + 1, y + 1}, [&](int, int, int, int) { inside = true; });
   return inside;
 }
 

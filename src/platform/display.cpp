@@ -141,7 +141,7 @@ void PresentFrameInMemory() {
     if (whole)
       visit(0, 0, s.logicalWidth, s.logicalHeight);
     else
-      changed.ForEachBox(0, 0, s.logicalWidth, s.logicalHeight, visit);
+      changed.ForEachBox(detail::SoftBox{0, 0, s.logicalWidth, s.logicalHeight}, visit);
   };
   if (picture.w == s.logicalWidth && picture.h == s.logicalHeight) {
     forEachChange([&](int left, int top, int right, int bottom) {
@@ -167,7 +167,7 @@ void PresentFrameInMemory() {
   // Whole rows of the window, bars beside the picture included: an X server copies part of a row
   // by a slower path, which costs it more (measured) than the bars it would not send.
   std::vector<SDL_Rect> rows;
-  changed.ForEachBox(0, 0, s.logicalWidth, s.logicalHeight, [&](int, int top, int, int bottom) {
+  changed.ForEachBox(detail::SoftBox{0, 0, s.logicalWidth, s.logicalHeight}, [&](int, int top, int, int bottom) {
     int first, last;
     detail::SoftScaledSpan(top, bottom, s.logicalHeight, picture.h, first, last);
     if (first < last) rows.push_back(SDL_Rect{0, picture.y + first, surface->w, last - first});

@@ -8,10 +8,7 @@
 namespace platform::detail {
 namespace {
 
-struct Box {
-  int left = 0, top = 0, right = 0, bottom = 0;
-  bool Empty() const { return left >= right || top >= bottom; }
-};
+using Box = SoftBox;
 
 Box Intersect(Box a, Box b) {
   return Box{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -62,9 +59,9 @@ bool Whole(float v) { return v == std::floor(v) && std::fabs(v) < Far; }
 Box Covered(const SoftDraw& d, const Box& reach) {
   if (!d.picture) return d.blend == SoftBlend::Copy || d.colour.a == 255 ? reach : Box{};
   const SoftPlacement& p = d.place;
-  if (p.degrees != 0 || !Whole(p.left) || !Whole(p.top) || !Whole(p.right) || !Whole(p.bottom) || !(p.right > p.left) ||
-      !(p.bottom > p.top) || !std::isfinite(p.x) || !std::isfinite(p.y) || !(std::fabs(p.x) < Far) ||
-      !(std::fabs(p.y) < Far) || d.picture->width <= 0 || d.picture->height <= 0)
+  if (!Finite(p) || p.degrees != 0 || !Whole(p.left) || !Whole(p.top) || !Whole(p.right) || !Whole(p.bottom) ||
+      !(p.right > p.left) || !(p.bottom > p.top) || !(std::fabs(p.x) < Far) || !(std::fabs(p.y) < Far) ||
+      d.picture->width <= 0 || d.picture->height <= 0)
     return Box{};
   const Box rect{int(p.left), int(p.top), int(p.right), int(p.bottom)};
   if (d.blend == SoftBlend::Copy || (d.picture->opaque && d.colour.a == 255)) return Intersect(rect, reach);
@@ -149,14 +146,23 @@ void SoftChanges::Reset(int width, int height, bool all) {
   rows_ = (height_ + Cell - 1) / Cell;
   words_ = (columns_ + 63) / 64;
   bits_.assign(size_t(rows_) * words_, 0);
-  if (all) Mark(0, 0, width_, height_);
+  if (all) Mark(Box{0, 0, width_, height_});
 }
+
+namespace {
+
+// The bits of word w that stand for columns c0 up to c1, excluded.
+uint64_t WordMask(int w, int c0, int c1) {
+  const int from = std::max(c0 - w * 64, 0), to = std::min(c1 - w * 64, 64);
+  return (to == 64 ? ~uint64_t{0} : (uint64_t{1} << to) - 1) & ~((uint64_t{1} << from) - 1);
+}
+
+}  // namespace
 
 void SoftChanges::Set(int c0, int r0, int c1, int r1, bool on) {
   if (c0 >= c1 || r0 >= r1) return;
   for (int w = c0 / 64; w <= (c1 - 1) / 64; ++w) {
-    const int from = std::max(c0 - w * 64, 0), to = std::min(c1 - w * 64, 64);
-    const uint64_t mask = (to == 64 ? ~uint64_t{0} : (uint64_t{1} << to) - 1) & ~((uint64_t{1} << from) - 1);
+    const uint64_t mask = WordMask(w, c0, c1);
     for (int row = r0; row < r1; ++row) {
       uint64_t& word = bits_[size_t(row) * words_ + w];
       word = on ? word | mask : word & ~mask;
@@ -167,31 +173,25 @@ void SoftChanges::Set(int c0, int r0, int c1, int r1, bool on) {
 int SoftChanges::Count(int c0, int r0, int c1, int r1) const {
   int count = 0;
   for (int w = c0 / 64; w <= (c1 - 1) / 64; ++w) {
-    const int from = std::max(c0 - w * 64, 0), to = std::min(c1 - w * 64, 64);
-    const uint64_t mask = (to == 64 ? ~uint64_t{0} : (uint64_t{1} << to) - 1) & ~((uint64_t{1} << from) - 1);
+    const uint64_t mask = WordMask(w, c0, c1);
     for (int row = r0; row < r1; ++row) count += __builtin_popcountll(bits_[size_t(row) * words_ + w] & mask);
   }
   return count;
 }
 
-void SoftChanges::Mark(int left, int top, int right, int bottom) {
-  left = std::max(left, 0);
-  top = std::max(top, 0);
-  right = std::min(right, width_);
-  bottom = std::min(bottom, height_);
-  if (left >= right || top >= bottom) return;
-  Set(left / Cell, top / Cell, (right - 1) / Cell + 1, (bottom - 1) / Cell + 1, true);
+void SoftChanges::Mark(const SoftBox& box) {
+  const Box b = Intersect(box, Box{0, 0, width_, height_});
+  if (b.left >= b.right || b.top >= b.bottom) return;
+  Set(b.left / Cell, b.top / Cell, (b.right - 1) / Cell + 1, (b.bottom - 1) / Cell + 1, true);
 }
 
-void SoftChanges::Unmark(int left, int top, int right, int bottom) {
+void SoftChanges::Unmark(const SoftBox& box) {
   // A cell the frame's edge cuts counts as covered when the box reaches that edge.
-  const int c0 = (std::max(left, 0) + Cell - 1) / Cell, r0 = (std::max(top, 0) + Cell - 1) / Cell;
-  const int c1 = right >= width_ ? columns_ : std::max(right, 0) / Cell;
-  const int r1 = bottom >= height_ ? rows_ : std::max(bottom, 0) / Cell;
+  const int c0 = (std::max(box.left, 0) + Cell - 1) / Cell, r0 = (std::max(box.top, 0) + Cell - 1) / Cell;
+  const int c1 = box.right >= width_ ? columns_ : std::max(box.right, 0) / Cell;
+  const int r1 = box.bottom >= height_ ? rows_ : std::max(box.bottom, 0) / Cell;
   Set(c0, r0, c1, r1, false);
 }
-
-bool SoftChanges::All() const { return Count(0, 0, columns_, rows_) == columns_ * rows_; }
 
 void SoftChanges::Keep(const SoftChanges& other, bool marked) {
   for (size_t i = 0; i < bits_.size() && i < other.bits_.size(); ++i)
@@ -202,12 +202,9 @@ bool SoftChanges::None() const {
   return std::all_of(bits_.begin(), bits_.end(), [](uint64_t w) { return w == 0; });
 }
 
-void SoftChanges::ForEachBox(int left, int top, int right, int bottom,
-                             const std::function<void(int, int, int, int)>& visit) const {
-  left = std::max(left, 0);
-  top = std::max(top, 0);
-  right = std::min(right, width_);
-  bottom = std::min(bottom, height_);
+void SoftChanges::ForEachBox(const SoftBox& within, const std::function<void(int, int, int, int)>& visit) const {
+  const Box box = Intersect(within, Box{0, 0, width_, height_});
+  const int left = box.left, top = box.top, right = box.right, bottom = box.bottom;
   if (left >= right || top >= bottom) return;
   const int c0 = left / Cell, c1 = (right - 1) / Cell, r1 = (bottom - 1) / Cell;
   const int marked = Count(c0, top / Cell, c1 + 1, r1 + 1);
@@ -263,12 +260,17 @@ void SoftFrame::Open(uint32_t* pixels, int width, int height) {
 
 void SoftFrame::Close() { Open(nullptr, 0, 0); }
 
-void SoftFrame::Draw(const SoftDraw& d, int left, int top, int right, int bottom) const {
+SoftTarget SoftFrame::TargetOf(const SoftDraw& d, int left, int top, int right, int bottom) const {
   SoftTarget target{pixels_, width_, height_, d.clipLeft, d.clipTop, d.clipRight, d.clipBottom};
   target.partLeft = left;
   target.partTop = top;
   target.partRight = right;
   target.partBottom = bottom;
+  return target;
+}
+
+void SoftFrame::Draw(const SoftDraw& d, int left, int top, int right, int bottom) const {
+  const SoftTarget target = TargetOf(d, left, top, right, bottom);
   if (d.picture)
     SoftDrawPicture(target, *d.picture, d.place, d.colour, d.blend);
   else
@@ -277,15 +279,8 @@ void SoftFrame::Draw(const SoftDraw& d, int left, int top, int right, int bottom
 
 void SoftFrame::Add(SoftDraw draw) {
   if (!pixels_) return;
-  const Box reach = Reach(draw, width_, height_), covered = Covered(draw, reach);
-  draw.reach[0] = reach.left;
-  draw.reach[1] = reach.top;
-  draw.reach[2] = reach.right;
-  draw.reach[3] = reach.bottom;
-  draw.covers[0] = covered.left;
-  draw.covers[1] = covered.top;
-  draw.covers[2] = covered.right;
-  draw.covers[3] = covered.bottom;
+  draw.reach = Reach(draw, width_, height_);
+  draw.covers = Covered(draw, draw.reach);
   draw.hash = HashOf(draw);
   // Once a frame is drawn as it comes, all of it counts as changed: nothing need be kept.
   if (drawnAsItComes_) {
@@ -327,8 +322,7 @@ void SoftFrame::DrawChanged() {
   for (size_t i = 0; i < kept_.size(); ++i) {
     const SoftDraw& d = kept_[i];
     auto draw = [&](const SoftChanges& where, const SoftDraw& what) {
-      where.ForEachBox(what.reach[0], what.reach[1], what.reach[2], what.reach[3],
-                       [&](int l, int t, int r, int b) { Draw(what, l, t, r, b); });
+      where.ForEachBox(what.reach, [&](int l, int t, int r, int b) { Draw(what, l, t, r, b); });
     };
     if (secondWash == i && i > 0) {
       draw(between_, d);
@@ -342,20 +336,14 @@ void SoftFrame::DrawChanged() {
       continue;
     }
     between_.Reset(width_, height_, false);
-    for (size_t k = i + 1; k < j; ++k)
-      between_.Mark(kept_[k].reach[0], kept_[k].reach[1], kept_[k].reach[2], kept_[k].reach[3]);
+    for (size_t k = i + 1; k < j; ++k) between_.Mark(kept_[k].reach);
     washedTwice_ = changes_;
     washedTwice_.Keep(between_, false);
     between_.Keep(changes_, true);
     draw(between_, d);
     const SoftDraw& second = kept_[j];
-    washedTwice_.ForEachBox(d.reach[0], d.reach[1], d.reach[2], d.reach[3], [&](int l, int t, int r, int b) {
-      SoftTarget target{pixels_, width_, height_, d.clipLeft, d.clipTop, d.clipRight, d.clipBottom};
-      target.partLeft = l;
-      target.partTop = t;
-      target.partRight = r;
-      target.partBottom = b;
-      SoftFillTwice(target, d.left, d.top, d.right, d.bottom, d.colour, second.colour);
+    washedTwice_.ForEachBox(d.reach, [&](int l, int t, int r, int b) {
+      SoftFillTwice(TargetOf(d, l, t, r, b), d.left, d.top, d.right, d.bottom, d.colour, second.colour);
     });
     secondWash = j;
   }
@@ -370,7 +358,7 @@ const SoftChanges& SoftFrame::Settle() {
     // changes_ starts as the pixels the last frame changed.
     Pair(last_, kept_, pairs_, lastByHash_);
     const std::vector<int>& pairs = pairs_;
-    auto mark = [&](const SoftDraw& d) { changes_.Mark(d.reach[0], d.reach[1], d.reach[2], d.reach[3]); };
+    auto mark = [&](const SoftDraw& d) { changes_.Mark(d.reach); };
     int lastPaired = -1;
     for (size_t i = 0; i < kept_.size(); ++i) {
       if (pairs[i] < 0) {
@@ -379,8 +367,8 @@ const SoftChanges& SoftFrame::Settle() {
       }
       for (int j = lastPaired + 1; j < pairs[i]; ++j) mark(last_[size_t(j)]);
       lastPaired = pairs[i];
-      const int* covers = kept_[i].covers;
-      if (covers[0] < covers[2] && covers[1] < covers[3]) changes_.Unmark(covers[0], covers[1], covers[2], covers[3]);
+      const Box& covers = kept_[i].covers;
+      if (covers.left < covers.right && covers.top < covers.bottom) changes_.Unmark(covers);
     }
     for (size_t j = size_t(lastPaired + 1); j < last_.size(); ++j) mark(last_[j]);
     DrawChanged();

@@ -14,6 +14,11 @@
 
 namespace platform::detail {
 
+// Pixels from (left, top) up to (right, bottom), excluded.
+struct SoftBox {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
 // One draw into the frame, kept until the frame is presented: a picture, or a fill without one.
 struct SoftDraw {
   std::shared_ptr<const SoftPicture> picture;
@@ -24,7 +29,7 @@ struct SoftDraw {
   int clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;
   // Filled in when the frame takes the draw: every pixel it may write, and those it sets whatever
   // lay under them.
-  int reach[4] = {0, 0, 0, 0}, covers[4] = {0, 0, 0, 0};
+  SoftBox reach, covers;
   size_t hash = 0;
 };
 
@@ -35,15 +40,14 @@ class SoftChanges {
  public:
   static constexpr int Cell = 8;
   void Reset(int width, int height, bool all);
-  void Mark(int left, int top, int right, int bottom);
+  void Mark(const SoftBox& box);
   // Only the cells the box covers whole.
-  void Unmark(int left, int top, int right, int bottom);
-  bool All() const;
+  void Unmark(const SoftBox& box);
   bool None() const;
   // Keeps only the cells also marked in `other`, or only those not marked there.
   void Keep(const SoftChanges& other, bool marked);
   // The changed pixels inside the box, as boxes: runs of cells, merged down the rows.
-  void ForEachBox(int left, int top, int right, int bottom, const std::function<void(int, int, int, int)>& visit) const;
+  void ForEachBox(const SoftBox& within, const std::function<void(int, int, int, int)>& visit) const;
 
  private:
   int width_ = 0, height_ = 0, columns_ = 0, rows_ = 0, words_ = 0;
@@ -78,6 +82,7 @@ class SoftFrame {
   std::vector<int> pairs_;
   SoftChanges changes_, between_, washedTwice_;
   bool drawnAsItComes_ = false;
+  SoftTarget TargetOf(const SoftDraw& draw, int left, int top, int right, int bottom) const;
   void Draw(const SoftDraw& draw, int left, int top, int right, int bottom) const;
   void DrawChanged();
 };
