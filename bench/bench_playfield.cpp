@@ -10,6 +10,7 @@
 #include "platform/display.h"
 #include "platform/lifecycle.h"
 #include "platform/sdl_backend.h"
+#include "platform/soft_raster.h"
 #include "play_world.h"
 #include "scoped_work_dir.h"
 #include "shell/hud.h"
@@ -47,6 +48,7 @@ void BM_PlayFrameDrawnInMemory(benchmark::State& state) {
   platform::StartPlatform(platform::Backend::Sdl);
   BuildWorstCase();
   OpenFullHdWindow();
+  platform::detail::UseSoftPaths(static_cast<platform::detail::SoftPaths>(state.range(0)));
   FrameLoop loop;
   for (auto _ : state) {
     loop.RestoreNowAndThen(state);
@@ -58,8 +60,44 @@ void BM_PlayFrameDrawnInMemory(benchmark::State& state) {
   loop.Report(state);
   SDL_Surface* surface = SDL_GetWindowSurface(static_cast<SDL_Window*>(platform::sdl::DisplayWindow()));
   state.counters["window_width"] = surface ? surface->w : 0;
+  platform::detail::UseSoftPaths(platform::detail::BestSoftPaths());
   platform::StopPlatform();
 }
-BENCHMARK(BM_PlayFrameDrawnInMemory)->Unit(benchmark::kMillisecond);
+// By the inner loops drawing: 0 the plain ones, 1 the widest vector ones the processor has.
+BENCHMARK(BM_PlayFrameDrawnInMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// An ordinary frame of play, as bench/cpu_beside_peer.sh plays it: the first stage of the first
+// girl, the pointer sweeping the field and the ball launched, drawn in memory and presented to a
+// 1920 x 1080 window. The frame around the field and the panel stay as they were, as in the game.
+void BM_PlayFrameAsPlayed(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  platform::StartPlatform(platform::Backend::Sdl);
+  BuildFirstStage();
+  OpenFullHdWindow();
+  platform::detail::UseSoftPaths(static_cast<platform::detail::SoftPaths>(state.range(0)));
+  const Pools startPools = pools;
+  const PlayValues startPlay = play;
+  const GirlRig startRig = girlRig;
+  int frame = 0;
+  for (auto _ : state) {
+    // Ten seconds of play, then from the start again, before a lost ball ends the serve.
+    if (++frame == 600) {
+      state.PauseTiming();
+      pools = startPools;
+      play = startPlay;
+      girlRig = startRig;
+      frame = 0;
+      state.ResumeTiming();
+    }
+    DrawPlayfield();
+    DrawHud(HudScreen::Play);
+    platform::PresentFrame(0);
+    StepPlayfield(20 + (frame * 8) % 560, 384, frame % 60 == 1 ? 1 : 0);
+  }
+  platform::detail::UseSoftPaths(platform::detail::BestSoftPaths());
+  platform::StopPlatform();
+}
+BENCHMARK(BM_PlayFrameAsPlayed)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -77,15 +77,18 @@ void BM_GirlParts(benchmark::State& state) {
                                    static_cast<float>((i * 11) % 31 - 15), i % 5 == 0, false});
   }
   Frame frame;
+  UseSoftPaths(static_cast<SoftPaths>(state.range(0)));
   for (auto _ : state) {
     for (size_t i = 0; i < parts.size(); ++i)
       SoftDrawPicture(frame.Target(), parts[i], places[i], SoftColour{}, SoftBlend::Blend);
     benchmark::DoNotOptimize(frame.pixels.data());
     benchmark::ClobberMemory();
   }
+  UseSoftPaths(BestSoftPaths());
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_GirlParts)->Unit(benchmark::kMicrosecond);
+// By the inner loops drawing: 0 the plain ones, 1 the widest vector ones the processor has.
+BENCHMARK(BM_GirlParts)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The field's background: 16 x 12 opaque tiles, blended (as the game draws them), every sixth mirrored.
 void BM_OpaqueTiles(benchmark::State& state) {

@@ -69,6 +69,19 @@ inline void BuildWorstCase() {
   DrawPlayfield();
 }
 
+// The first stage of the first girl as a player starts it (the CPU script's choice): the ball on
+// the paddle, the bubbles as the stage sets them up.
+inline void BuildFirstStage() {
+  StartUpGame();
+  LoadAssets();
+  platform::SeedRandom(4242);
+  shell.selectedGirl = 0;
+  StartNewGame();
+  SetUpStage();
+  PrepareServe();
+  DrawPlayfield();
+}
+
 // Puts the world back every 64 frames, and counts what happened in play meanwhile.
 class FrameLoop {
  public:
