@@ -42,13 +42,24 @@ void OpenFullHdWindow() {
   SDL_PumpEvents();
 }
 
-void BM_PlayFrameDrawnInMemory(benchmark::State& state) {
+// A world built on the SDL backend in a 1920 x 1080 window, drawn by the inner loops the
+// benchmark's argument names (0 the plain ones, 1 the widest vector ones the processor has).
+void StartFrameBenchmark(benchmark::State& state, void (*build)()) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_RENDER_DRIVER", "software", 1);
   platform::StartPlatform(platform::Backend::Sdl);
-  BuildWorstCase();
+  build();
   OpenFullHdWindow();
   platform::detail::UseSoftPaths(static_cast<platform::detail::SoftPaths>(state.range(0)));
+}
+
+void StopFrameBenchmark() {
+  platform::detail::UseSoftPaths(platform::detail::BestSoftPaths());
+  platform::StopPlatform();
+}
+
+void BM_PlayFrameDrawnInMemory(benchmark::State& state) {
+  StartFrameBenchmark(state, BuildWorstCase);
   FrameLoop loop;
   for (auto _ : state) {
     loop.RestoreNowAndThen(state);
@@ -60,43 +71,26 @@ void BM_PlayFrameDrawnInMemory(benchmark::State& state) {
   loop.Report(state);
   SDL_Surface* surface = SDL_GetWindowSurface(static_cast<SDL_Window*>(platform::sdl::DisplayWindow()));
   state.counters["window_width"] = surface ? surface->w : 0;
-  platform::detail::UseSoftPaths(platform::detail::BestSoftPaths());
-  platform::StopPlatform();
+  StopFrameBenchmark();
 }
-// By the inner loops drawing: 0 the plain ones, 1 the widest vector ones the processor has.
 BENCHMARK(BM_PlayFrameDrawnInMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // An ordinary frame of play, as bench/cpu_beside_peer.sh plays it: the first stage of the first
 // girl, the pointer sweeping the field and the ball launched, drawn in memory and presented to a
 // 1920 x 1080 window. The frame around the field and the panel stay as they were, as in the game.
 void BM_PlayFrameAsPlayed(benchmark::State& state) {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_RENDER_DRIVER", "software", 1);
-  platform::StartPlatform(platform::Backend::Sdl);
-  BuildFirstStage();
-  OpenFullHdWindow();
-  platform::detail::UseSoftPaths(static_cast<platform::detail::SoftPaths>(state.range(0)));
-  const Pools startPools = pools;
-  const PlayValues startPlay = play;
-  const GirlRig startRig = girlRig;
-  int frame = 0;
+  StartFrameBenchmark(state, BuildFirstStage);
+  // Ten seconds of play, then from the start again, before a lost ball ends the serve.
+  FrameLoop loop(600);
   for (auto _ : state) {
-    // Ten seconds of play, then from the start again, before a lost ball ends the serve.
-    if (++frame == 600) {
-      state.PauseTiming();
-      pools = startPools;
-      play = startPlay;
-      girlRig = startRig;
-      frame = 0;
-      state.ResumeTiming();
-    }
+    loop.RestoreNowAndThen(state);
+    const int frame = loop.Frame();
     DrawPlayfield();
     DrawHud(HudScreen::Play);
     platform::PresentFrame(0);
     StepPlayfield(20 + (frame * 8) % 560, 384, frame % 60 == 1 ? 1 : 0);
   }
-  platform::detail::UseSoftPaths(platform::detail::BestSoftPaths());
-  platform::StopPlatform();
+  StopFrameBenchmark();
 }
 BENCHMARK(BM_PlayFrameAsPlayed)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -82,13 +82,13 @@ inline void BuildFirstStage() {
   DrawPlayfield();
 }
 
-// Puts the world back every 64 frames, and counts what happened in play meanwhile.
+// Puts the world back every `period` frames, and counts what happened in play meanwhile.
 class FrameLoop {
  public:
-  FrameLoop() : start_(pools), startValues_(play), startRig_(girlRig) {}
+  explicit FrameLoop(int period = 64) : period_(period), start_(pools), startValues_(play), startRig_(girlRig) {}
   void RestoreNowAndThen(benchmark::State& state) {
     Count();
-    if (++frames_ < 64) return;
+    if (++frames_ < period_) return;
     state.PauseTiming();
     pools = start_;
     play = startValues_;
@@ -96,6 +96,8 @@ class FrameLoop {
     frames_ = 0;
     state.ResumeTiming();
   }
+  // Frames since the world was last put back.
+  int Frame() const { return frames_; }
   // Pops and balls in flight a frame, on average.
   void Report(benchmark::State& state) const {
     state.counters["pops_per_frame"] = static_cast<double>(pops_) / static_cast<double>(counted_);
@@ -110,6 +112,7 @@ class FrameLoop {
     ballFrames_ += play.ballsInPlay;
     ++counted_;
   }
+  const int period_;
   const Pools start_;
   const PlayValues startValues_;
   const GirlRig startRig_;
