@@ -15,7 +15,7 @@ Box Intersect(Box a, Box b) {
              std::min(a.bottom, b.bottom)};
 }
 
-constexpr double Far = 1.0e6;  // beyond this nothing is drawn (the raster refuses it too)
+constexpr double Far = SoftFar;  // the raster draws nothing placed beyond it
 
 int Edge(double v) { return static_cast<int>(std::clamp(v, -Far, Far)); }
 

@@ -834,10 +834,8 @@ void SoftDrawPicture(const SoftTarget& target, const SoftPicture& picture, const
   if (picture.width <= 0 || picture.height <= 0 || !target.pixels) return;
   if (blend == SoftBlend::Blend && picture.shownLeft >= picture.shownRight) return;
   if (!(place.right > place.left) || !(place.bottom > place.top) || !std::isfinite(place.degrees)) return;
-  // Far beyond the screen nothing can reach it; this also keeps every sum in range.
-  constexpr float Far = 1.0e6f;
   for (float v : {place.x, place.y, place.left, place.top, place.right, place.bottom})
-    if (!(std::fabs(v) < Far)) return;
+    if (!(std::fabs(v) < SoftFar)) return;
   const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255;
   const WideTint wide{Weights(tint)};
   if (blend == SoftBlend::Copy) {

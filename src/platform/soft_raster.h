@@ -77,6 +77,10 @@ struct SoftPlacement {
   bool flipX = false, flipY = false;
 };
 
+// A picture placed this far from the origin, or farther, is not drawn: nothing so far can reach the
+// screen, and every sum stays in range.
+constexpr float SoftFar = 1.0e6f;
+
 void SoftDrawPicture(const SoftTarget& target, const SoftPicture& picture, const SoftPlacement& place, SoftColour tint,
                      SoftBlend blend);
 
