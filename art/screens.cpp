@@ -33,7 +33,7 @@
 #include "platform/sdl_backend.h"
 #include "playfield/play_values.h"
 #include "scripted_player.h"
-#include "shell/shell_values.h"
+#include "shared_state/shell_values.h"
 #include "test_support.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "platform/embedded_files.h"
 #include "platform/lifecycle.h"
 #include "platform/sound.h"
+#include "shared_state/sound.h"
 #include "shell/embedded_assets.h"
-#include "shell/sound.h"
 
 namespace {
 

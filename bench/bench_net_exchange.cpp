@@ -16,8 +16,8 @@
 #include "platform/sdl_backend.h"
 #include "save/net_ranking.h"
 #include "scoped_work_dir.h"
+#include "shared_state/shell_values.h"
 #include "shell/main_loop.h"
-#include "shell/shell_values.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "playfield/stage_setup.h"
 #include "rig/girl_images.h"
 #include "scoped_work_dir.h"
+#include "shared_state/shell_values.h"
 #include "shell/main_loop.h"
-#include "shell/shell_values.h"
 #include "shell/state_handlers.h"
 
 // Start-up loads and stores ".000bin": the whole run keeps it in a folder of its own.

@@ -15,9 +15,9 @@
 #include "playfield/spawners.h"
 #include "playfield/stage_setup.h"
 #include "rig/girl_rig.h"
+#include "shared_state/shared_images.h"
+#include "shared_state/shell_values.h"
 #include "shell/main_loop.h"
-#include "shell/shared_images.h"
-#include "shell/shell_values.h"
 #include "shell/state_handlers.h"
 
 inline void BuildWorstCase() {

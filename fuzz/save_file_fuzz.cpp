@@ -13,7 +13,7 @@
 
 #include "save/ranking_tables.h"
 #include "save/save_file.h"
-#include "shell/shell_values.h"
+#include "shared_state/shell_values.h"
 
 namespace {
 

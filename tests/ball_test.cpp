@@ -12,8 +12,8 @@
 #include "playfield/play_values.h"
 #include "playfield/pools.h"
 #include "playfield/stage_setup.h"
+#include "shared_state/sound.h"
 #include "shell/embedded_assets.h"
-#include "shell/sound.h"
 #include "test_support.h"
 
 namespace {

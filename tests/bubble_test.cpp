@@ -8,7 +8,7 @@
 #include "playfield/pools.h"
 #include "playfield/stage_motion.h"
 #include "playfield/stage_setup.h"
-#include "shell/shared_images.h"
+#include "shared_state/shared_images.h"
 #include "test_support.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "playfield/play_values.h"
 #include "save/ranking_tables.h"
 #include "save_bytes.h"
-#include "shell/shell_values.h"
+#include "shared_state/shell_values.h"
 #include "test_support.h"
 
 namespace hl = platform::headless;

@@ -7,8 +7,8 @@
 #include "platform/sdl_backend.h"
 #include "playfield/pools.h"
 #include "sdl_script_input.h"
+#include "shared_state/shell_values.h"
 #include "shell/main_loop.h"
-#include "shell/shell_values.h"
 
 namespace hl = platform::headless;
 

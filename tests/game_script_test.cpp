@@ -6,8 +6,8 @@
 #include "platform/headless.h"
 #include "platform/input.h"
 #include "platform/random.h"
+#include "shared_state/shell_values.h"
 #include "shell/input_state.h"
-#include "shell/shell_values.h"
 #include "test_support.h"
 
 namespace hl = platform::headless;

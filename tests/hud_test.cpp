@@ -10,9 +10,9 @@
 #include "platform/drawing.h"
 #include "platform/headless.h"
 #include "playfield/play_values.h"
+#include "shared_state/shared_images.h"
+#include "shared_state/shell_values.h"
 #include "shell/main_loop.h"
-#include "shell/shared_images.h"
-#include "shell/shell_values.h"
 #include "shell/state_handlers.h"
 #include "test_support.h"
 

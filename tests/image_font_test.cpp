@@ -10,7 +10,7 @@
 #include "platform/drawing.h"
 #include "platform/headless.h"
 #include "platform/image.h"
-#include "shell/shared_images.h"
+#include "shared_state/shared_images.h"
 #include "test_support.h"
 
 namespace hl = platform::headless;

@@ -5,9 +5,9 @@
 #include "playfield/play_values.h"
 #include "playfield/pools.h"
 #include "save/ranking_tables.h"
+#include "shared_state/shared_images.h"
+#include "shared_state/shell_values.h"
 #include "shell/main_loop.h"
-#include "shell/shared_images.h"
-#include "shell/shell_values.h"
 #include "shell/state_handlers.h"
 #include "test_support.h"
 

@@ -10,9 +10,9 @@
 #include "platform/headless.h"
 #include "platform/image.h"
 #include "platform/input.h"
+#include "shared_state/shared_images.h"
+#include "shared_state/shell_values.h"
 #include "shell/input_state.h"
-#include "shell/shared_images.h"
-#include "shell/shell_values.h"
 #include "test_support.h"
 
 namespace hl = platform::headless;

@@ -13,11 +13,11 @@
 #include "save/ranking_tables.h"
 #include "save_bytes.h"
 #include "screen_text.h"
+#include "shared_state/shared_images.h"
+#include "shared_state/shell_values.h"
+#include "shared_state/sound.h"
 #include "shell/input_state.h"
 #include "shell/main_loop.h"
-#include "shell/shared_images.h"
-#include "shell/shell_values.h"
-#include "shell/sound.h"
 #include "test_support.h"
 
 namespace hl = platform::headless;

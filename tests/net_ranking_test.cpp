@@ -19,7 +19,7 @@
 #include "save/ranking_tables.h"
 #include "save/save_file.h"
 #include "save_bytes.h"
-#include "shell/shell_values.h"
+#include "shared_state/shell_values.h"
 #include "test_support.h"
 
 using Reply = LoopbackServer::Reply;

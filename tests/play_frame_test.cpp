@@ -12,8 +12,8 @@
 #include "playfield/pools.h"
 #include "playfield/stage_setup.h"
 #include "rig/girl_rig.h"
-#include "shell/shared_images.h"
-#include "shell/shell_values.h"
+#include "shared_state/shared_images.h"
+#include "shared_state/shell_values.h"
 #include "test_support.h"
 
 namespace hl = platform::headless;

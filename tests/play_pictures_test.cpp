@@ -14,7 +14,7 @@
 #include "playfield/play_values.h"
 #include "playfield/pools.h"
 #include "sdl_test_support.h"
-#include "shell/shell_values.h"
+#include "shared_state/shell_values.h"
 #include "test_support.h"
 
 namespace {

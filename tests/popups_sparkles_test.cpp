@@ -9,7 +9,7 @@
 #include "playfield/bg_flowers.h"
 #include "playfield/pointer.h"
 #include "playfield/stars.h"
-#include "shell/shared_images.h"
+#include "shared_state/shared_images.h"
 #include "test_support.h"
 
 namespace hl = platform::headless;

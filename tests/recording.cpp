@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "playfield/play_values.h"
-#include "shell/shell_values.h"
+#include "shared_state/shell_values.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "rig/girl_images.h"
 #include "rig/girl_rig.h"
 #include "sdl_test_support.h"
-#include "shell/shell_values.h"
+#include "shared_state/shell_values.h"
 #include "test_support.h"
 
 namespace {

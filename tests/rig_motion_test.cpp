@@ -4,7 +4,7 @@
 #include "platform/random.h"
 #include "rig/girl_rig.h"
 #include "rig_fixture.h"
-#include "shell/shell_values.h"
+#include "shared_state/shell_values.h"
 
 namespace {
 

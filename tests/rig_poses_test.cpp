@@ -19,8 +19,8 @@
 #include "rig/girl_images.h"
 #include "rig/girl_rig.h"
 #include "sdl_test_support.h"
+#include "shared_state/shell_values.h"
 #include "shell/embedded_assets.h"
-#include "shell/shell_values.h"
 #include "test_support.h"
 
 namespace {

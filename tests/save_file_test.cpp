@@ -27,8 +27,8 @@
 #include "platform/input.h"
 #include "save/ranking_tables.h"
 #include "save_bytes.h"
+#include "shared_state/shell_values.h"
 #include "shell/main_loop.h"
-#include "shell/shell_values.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

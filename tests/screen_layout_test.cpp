@@ -16,8 +16,8 @@
 #include "platform/image.h"
 #include "playfield/play_values.h"
 #include "save/ranking_tables.h"
-#include "shell/shared_images.h"
-#include "shell/shell_values.h"
+#include "shared_state/shared_images.h"
+#include "shared_state/shell_values.h"
 #include "test_support.h"
 
 namespace hl = platform::headless;

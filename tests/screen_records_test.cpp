@@ -23,7 +23,7 @@
 #include "platform/sound.h"
 #include "playfield/play_values.h"
 #include "save/ranking_tables.h"
-#include "shell/shell_values.h"
+#include "shared_state/shell_values.h"
 #include "test_support.h"
 
 namespace hl = platform::headless;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/headless.h"
-#include "shell/shared_images.h"
+#include "shared_state/shared_images.h"
 
 namespace hl = platform::headless;
 

@@ -11,7 +11,7 @@
 #include "playfield/paddle.h"
 #include "playfield/play_values.h"
 #include "playfield/pools.h"
-#include "shell/shell_values.h"
+#include "shared_state/shell_values.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "platform/embedded_files.h"
+#include "shared_state/shell_values.h"
+#include "shared_state/sound.h"
 #include "shell/embedded_assets.h"
 #include "shell/main_loop.h"
-#include "shell/shell_values.h"
-#include "shell/sound.h"
 #include "test_support.h"
 
 namespace hl = platform::headless;

@@ -6,7 +6,7 @@
 #include "platform/random.h"
 #include "playfield/play_values.h"
 #include "playfield/pools.h"
-#include "shell/shared_images.h"
+#include "shared_state/shared_images.h"
 #include "test_support.h"
 
 using platform::RandomIntBetween;

@@ -9,7 +9,7 @@
 #include "playfield/bubble_pictures.h"
 #include "playfield/play_values.h"
 #include "playfield/pools.h"
-#include "shell/shared_images.h"
+#include "shared_state/shared_images.h"
 #include "test_support.h"
 
 namespace {

@@ -17,10 +17,10 @@
 #include "playfield/stage_motion.h"
 #include "rig/girl_images.h"
 #include "rig/girl_rig.h"
+#include "shared_state/shared_images.h"
+#include "shared_state/shell_values.h"
+#include "shared_state/sound.h"
 #include "shell/embedded_assets.h"
-#include "shell/shared_images.h"
-#include "shell/shell_values.h"
-#include "shell/sound.h"
 #include "test_support.h"
 
 namespace {

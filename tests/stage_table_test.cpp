@@ -16,7 +16,7 @@
 #include "playfield/play_values.h"
 #include "playfield/pools.h"
 #include "playfield/stage_motion.h"
-#include "shell/shared_images.h"
+#include "shared_state/shared_images.h"
 #include "test_support.h"
 
 namespace {

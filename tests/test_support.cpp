@@ -12,10 +12,10 @@
 #include "rig/girl_rig.h"
 #include "save/ranking_tables.h"
 #include "save/save_file.h"
+#include "shared_state/shared_images.h"
+#include "shared_state/shell_values.h"
+#include "shared_state/sound.h"
 #include "shell/input_state.h"
-#include "shell/shared_images.h"
-#include "shell/shell_values.h"
-#include "shell/sound.h"
 
 void ResetWorld() {
   shell = ShellValues{};

@@ -13,7 +13,7 @@
 #include "playfield/pointer.h"
 #include "playfield/pools.h"
 #include "playfield/spawners.h"
-#include "shell/sound.h"
+#include "shared_state/sound.h"
 
 using platform::AbsReal;
 

@@ -2,7 +2,7 @@
 
 #include "platform/random.h"
 #include "playfield/field_edges.h"
-#include "shell/shared_images.h"
+#include "shared_state/shared_images.h"
 
 void BGFlowers::Respawn() {
   active = 1;

@@ -8,7 +8,7 @@
 #include "playfield/field_edges.h"
 #include "playfield/pools.h"
 #include "playfield/spawners.h"
-#include "shell/shared_images.h"
+#include "shared_state/shared_images.h"
 
 using platform::AbsReal;
 using platform::SignReal;

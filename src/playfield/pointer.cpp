@@ -2,7 +2,7 @@
 
 #include "platform/degree_math.h"
 #include "platform/drawing.h"
-#include "shell/shared_images.h"
+#include "shared_state/shared_images.h"
 
 void Pointer::Update() {
   if (active == PopupNew) {

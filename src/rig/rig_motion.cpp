@@ -1,7 +1,7 @@
 #include "platform/degree_math.h"
 #include "platform/random.h"
 #include "rig/girl_rig.h"
-#include "shell/shell_values.h"
+#include "shared_state/shell_values.h"
 
 using platform::TruncateToInt;
 

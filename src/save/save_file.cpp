@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "save/ranking_tables.h"
-#include "shell/shell_values.h"
+#include "shared_state/shell_values.h"
 
 RankingTables rankings;
 SaveFile saveFile;

@@ -5,9 +5,9 @@
 
 #include "platform/drawing.h"
 #include "playfield/play_values.h"
+#include "shared_state/shared_images.h"
+#include "shared_state/shell_values.h"
 #include "shell/image_font.h"
-#include "shell/shared_images.h"
-#include "shell/shell_values.h"
 
 namespace {
 constexpr int NumberX = 745;

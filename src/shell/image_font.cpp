@@ -6,7 +6,7 @@
 
 #include "platform/degree_math.h"
 #include "platform/drawing.h"
-#include "shell/shared_images.h"
+#include "shared_state/shared_images.h"
 
 namespace {
 constexpr int LargestScore = 99999999;

@@ -5,12 +5,10 @@
 #include "playfield/pools.h"
 #include "rig/girl_rig.h"
 #include "save/ranking_tables.h"
-#include "shell/shared_images.h"
-#include "shell/shell_values.h"
-#include "shell/sound.h"
+#include "shared_state/shared_images.h"
+#include "shared_state/shell_values.h"
+#include "shared_state/sound.h"
 #include "shell/state_handlers.h"
-
-SharedImages sharedImages;
 
 namespace {
 

@@ -10,12 +10,10 @@
 #include "save/net_ranking.h"
 #include "save/ranking_tables.h"
 #include "save/save_file.h"
+#include "shared_state/shell_values.h"
 #include "shell/embedded_assets.h"
 #include "shell/input_state.h"
-#include "shell/shell_values.h"
 #include "shell/state_handlers.h"
-
-ShellValues shell;
 
 void StartUpGame() {
   RegisterEmbeddedAssets();

@@ -11,13 +11,13 @@
 #include "rig/girl_rig.h"
 #include "save/ranking_tables.h"
 #include "save/save_file.h"
+#include "shared_state/shell_values.h"
+#include "shared_state/sound.h"
 #include "shell/hud.h"
 #include "shell/image_font.h"
 #include "shell/input_state.h"
 #include "shell/ranking_headings.h"
 #include "shell/screen_backdrop.h"
-#include "shell/shell_values.h"
-#include "shell/sound.h"
 #include "shell/state_handlers.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include "playfield/play_values.h"
 #include "playfield/pools.h"
 #include "rig/girl_rig.h"
-#include "shell/shared_images.h"
-#include "shell/sound.h"
+#include "shared_state/shared_images.h"
+#include "shared_state/sound.h"
 
 namespace {
 int StepScroll(int value) {

@@ -17,14 +17,14 @@
 #include "save/net_ranking.h"
 #include "save/ranking_tables.h"
 #include "save/save_file.h"
+#include "shared_state/shared_images.h"
+#include "shared_state/shell_values.h"
+#include "shared_state/sound.h"
 #include "shell/hud.h"
 #include "shell/image_font.h"
 #include "shell/input_state.h"
 #include "shell/ranking_headings.h"
 #include "shell/screen_backdrop.h"
-#include "shell/shared_images.h"
-#include "shell/shell_values.h"
-#include "shell/sound.h"
 #include "shell/state_handlers.h"
 
 namespace {

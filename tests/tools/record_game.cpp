@@ -17,7 +17,7 @@
 #include "platform/lifecycle.h"
 #include "recording.h"
 #include "scripted_player.h"
-#include "shell/shell_values.h"
+#include "shared_state/shell_values.h"
 #include "test_support.h"
 
 namespace {

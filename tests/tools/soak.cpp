@@ -20,7 +20,7 @@
 #include "platform/lifecycle.h"
 #include "platform/sound.h"
 #include "playfield/play_values.h"
-#include "shell/shell_values.h"
+#include "shared_state/shell_values.h"
 #include "test_support.h"
 
 #if QUOBLY_ADDRESS_SANITIZER

@@ -1,9 +1,9 @@
-#include "shell/sound.h"
+#include "shared_state/sound.h"
 
 #include <iterator>
 #include <string>
 
-#include "shell/shell_values.h"
+#include "shared_state/shell_values.h"
 
 using platform::SoundChannel;
 using platform::SoundClip;
