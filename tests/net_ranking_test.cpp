@@ -355,6 +355,29 @@ TEST_F(NetRankingTest, AServerThatNeverAnswersGivesUpThatRequestOnly) {
   EXPECT_EQ(server.Requests().size(), 6u);
 }
 
+// A server that keeps the connection open after a whole reply: the length its header gives ends
+// the body, where waiting for the close would spend each request's whole limit and lose its reply.
+TEST_F(NetRankingTest, TheLengthTheHeaderGivesEndsAReplyTheServerHoldsOpen) {
+  auto held = [](const std::string& lengthLines, const std::string& body) {
+    return Reply{"HTTP/1.1 200 OK\r\nConnection: keep-alive\r\n" + lengthLines + "\r\n" + body, After::Hold};
+  };
+  auto length = [](int k, int lines = 35) { return std::to_string(RankingBody(k, lines).size()); };
+  LoopbackServer server({
+      held("Content-Length: " + length(0) + "\r\n", RankingBody(0)),
+      held("content-length:" + length(1) + "\r\n", RankingBody(1)),
+      held("CONTENT-LENGTH: \t" + length(2) + " \r\n", RankingBody(2)),
+      held("Content-Length: " + length(3, 30) + "\r\n", RankingBody(3)),  // the ranks lie past its end
+      held("Content-Length: " + length(4) + "\r\nContent-Length: " + length(4) + "\r\n", RankingBody(4)),
+      held("Content-Length: " + length(5) + "\n", RankingBody(5)),
+  });
+  RankingTables want = rankings;
+  for (int k = 0; k < 6; ++k) ApplyFullReply(want, k);
+  for (int row = 5; row < 10; ++row) want.localNetRanks[1][row] = 0;
+  ExchangeWith(server.Host());
+  ExpectTablesEqual(rankings, want);
+  EXPECT_EQ(server.Requests().size(), 6u);
+}
+
 TEST_F(NetRankingTest, AFloodIsCutAtTheCap) {
   constexpr size_t Flood = 64 << 20;
   // A valid reply followed by megabytes, and a first top line that never ends.
@@ -504,10 +527,12 @@ TEST(HttpStream, TheBodyFollowsTheFirstEmptyLineWithinTheCaps) {
   std::string line256(256, 'a');
   std::string overHeader = "HTTP/1.0 200 OK\r\n" + std::string(platform::HttpHeaderCap, 'h') + "\r\n\r\nOK\n";
   std::string bigBody(platform::HttpBodyCap + 10, '\n');
+  const std::string status = "HTTP/1.0 200 OK\r\n";
   struct Case {
     std::string raw;
     std::string body;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {"HTTP/1.0 200 OK\r\nA: b\r\n\r\nOK\r\n1", "OK\r\n1"},
       {"HTTP/1.0 404 Not Found\n\nOK\n", "OK\n"},
       {"HTTP/1.0 200 OK\r\n\r\r\nOK", "OK"},
@@ -518,7 +543,18 @@ TEST(HttpStream, TheBodyFollowsTheFirstEmptyLineWithinTheCaps) {
       {"HTTP/1.0 200 OK\r\n\r\nOK" + std::string(1, '\0') + line256 + "b", "OK" + std::string(1, '\0')},
       {overHeader, ""},
       {"\n" + bigBody, bigBody.substr(0, platform::HttpBodyCap)},
+      {status + "Content-Length: 4\r\n\r\nOK\n1\n2", "OK\n1"},
+      {status + "X: 1\r\ncontent-LENGTH:\t4 \r\n\r\nOK\n1\n2", "OK\n1"},
+      {status + "Content-Length: 4\r\nContent-Length: 0004\r\n\r\nOK\n1\n2", "OK\n1"},
+      {status + "Content-Length: 0\r\n\r\nOK\n", ""},
+      {status + "Content-Length: 99999999999999999999999\r\n\r\n" + bigBody, bigBody.substr(0, platform::HttpBodyCap)},
   };
+  // A length that is malformed, or disagrees with another, is no length: the body runs to the end.
+  for (const char* lines : {"Content-Length: +4", "Content-Length: 4x", "Content-Length: 4 4", "Content-Length: 0x4",
+                            "Content-Length: -1", "Content-Length:", "Content-Length : 4", "X-Content-Length: 4",
+                            "Content-Length: 4\r\nContent-Length: 5", "Content-Length: 4\r\nContent-Length: x"})
+    cases.push_back({status + lines + "\r\n\r\nOK\n1\n2", "OK\n1\n2"});
+  cases.push_back({"Content-Length: 4\r\n\r\nOK\n1\n2", "OK\n1\n2"});  // a status line, not a header line
   for (const Case& c : cases) {
     std::vector<uint8_t> body = platform::HttpReplyBody(reinterpret_cast<const uint8_t*>(c.raw.data()), c.raw.size());
     EXPECT_EQ(std::string(body.begin(), body.end()), c.body) << c.raw.substr(0, 60);

@@ -27,7 +27,8 @@ ByteStream OpenHttpStream(const std::string& rest, bool readable, bool writable)
 ByteStream OpenHttpStreamBy(const std::string& rest, std::chrono::steady_clock::time_point deadline);
 
 // The body of a raw reply as the stream holds it: what follows the first empty
-// line of the header, within the caps, up to the first over-long line.
+// line of the header, within the caps and the length the header gives, if any,
+// up to the first over-long line.
 std::vector<uint8_t> HttpReplyBody(const uint8_t* raw, size_t size);
 
 }  // namespace platform
