@@ -341,6 +341,24 @@ TEST_F(NetRankingTest, AfterAnExchangeTheFileHoldsTheNetworkTablesButNotTheRanks
   EXPECT_EQ(rankings.localNetRanks[0][0], 0);
 }
 
+TEST_F(NetRankingTest, ANameLineOfAnyLengthIsTakenWholeAndTheLinesAfterItRead) {
+  const std::string longName = "abcdefghij" + std::string(290, 'z');
+  std::string body = RankingBody(1);
+  body.replace(body.find(TopName(1, 2)), TopName(1, 2).size(), longName);
+  std::vector<std::string> bodies(6);
+  bodies[1] = body;
+  LoopbackServer server(Replies(bodies));
+  RankingTables want = rankings;
+  ApplyFullReply(want, 1);
+  want.netNames[0][1] = longName;
+  ExchangeWith(server.Host());
+  ExpectTablesEqual(rankings, want);
+  saveFile.WriteNetRanking();
+  saveFile.Store();
+  StartSaveFileRun();
+  EXPECT_EQ(rankings.netNames[0][1], "abcdefghij");
+}
+
 TEST_F(NetRankingTest, AServerThatNeverAnswersGivesUpThatRequestOnly) {
   platform::SetHttpTimeLimit(1000);  // room for a loaded machine; the held reply costs one limit
   std::vector<Reply> script;
@@ -387,6 +405,7 @@ TEST_F(NetRankingTest, AFloodIsCutAtTheCap) {
                          {HttpReply("")}});
   RankingTables want = rankings;
   ApplyFullReply(want, 0);
+  want.netScores[0][0] = INT_MAX;  // the digits of the top line, up to the cap
   ExchangeWith(server.Host());
   ExpectTablesEqual(rankings, want);
   std::vector<size_t> sent = server.BytesSent();
@@ -524,7 +543,7 @@ TEST(HttpStream, ANameThatCannotMakeAValidRequestOpensNothing) {
 }
 
 TEST(HttpStream, TheBodyFollowsTheFirstEmptyLineWithinTheCaps) {
-  std::string line256(256, 'a');
+  std::string longLine(1000, 'a');
   std::string overHeader = "HTTP/1.0 200 OK\r\n" + std::string(platform::HttpHeaderCap, 'h') + "\r\n\r\nOK\n";
   std::string bigBody(platform::HttpBodyCap + 10, '\n');
   const std::string status = "HTTP/1.0 200 OK\r\n";
@@ -538,9 +557,8 @@ TEST(HttpStream, TheBodyFollowsTheFirstEmptyLineWithinTheCaps) {
       {"HTTP/1.0 200 OK\r\n\r\r\nOK", "OK"},
       {"\r\nOK\n", "OK\n"},
       {"HTTP/1.0 200 OK\r\nOK\n", ""},
-      {"HTTP/1.0 200 OK\r\n\r\n" + line256 + "\n" + line256 + "b\nc\n", line256 + "\n"},
-      {"HTTP/1.0 200 OK\r\n\r\nOK\n" + line256, "OK\n" + line256},
-      {"HTTP/1.0 200 OK\r\n\r\nOK" + std::string(1, '\0') + line256 + "b", "OK" + std::string(1, '\0')},
+      {"HTTP/1.0 200 OK\r\n\r\nOK\n" + longLine + "\nc\n", "OK\n" + longLine + "\nc\n"},
+      {"\n" + std::string(platform::HttpBodyCap + 10, 'a'), std::string(platform::HttpBodyCap, 'a')},
       {overHeader, ""},
       {"\n" + bigBody, bigBody.substr(0, platform::HttpBodyCap)},
       {status + "Content-Length: 4\r\n\r\nOK\n1\n2", "OK\n1"},

@@ -250,15 +250,6 @@ std::vector<uint8_t> HttpReplyBody(const uint8_t* raw, size_t size) {
   size_t start = header.end;
   if (start == 0) return {};
   size_t end = std::min(size, start + BodyLength(raw, start));
-  size_t lineStart = start;
-  for (size_t i = start; i < end; ++i) {
-    if (raw[i] == '\n' || raw[i] == '\0') {
-      lineStart = i + 1;
-    } else if (i - lineStart >= HttpLineCap) {
-      end = lineStart;
-      break;
-    }
-  }
   return std::vector<uint8_t>(raw + start, raw + end);
 }
 
