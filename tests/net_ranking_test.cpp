@@ -3,12 +3,17 @@
 #include "save/net_ranking.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game_script.h"
@@ -526,6 +531,53 @@ TEST_F(NetRankingTest, EscapeDuringTheExchangeQuitsAtOnceAndStoresNoneOfIt) {
   // The first reply had come, but an exchange that did not end changes nothing.
   ExpectTablesEqual(rankings, want);
   EXPECT_EQ(ReadSaveBytes(), stored);
+}
+
+namespace {
+
+// Armed by the test below in the child it ends: registered before any static object is made, this
+// runs after the exit has destroyed them all, and lets the exchange's thread go on from there.
+LoopbackServer* serverAfterExit = nullptr;
+const std::vector<std::string>* requestsAfterExit = nullptr;
+
+void FinishTheExchangeAfterTheExit() {
+  if (!serverAfterExit) return;
+  serverAfterExit->EndHolds();
+  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (serverAfterExit->Requests().size() < requestsAfterExit->size() && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::yield();
+  bool intact = serverAfterExit->Requests() == *requestsAfterExit;
+  if (!intact) fprintf(stderr, "the requests after the exit are not those of the exchange\n");
+  _exit(intact ? 0 : 3);
+}
+
+__attribute__((constructor(101))) void RunLastAtExit() { std::atexit(FinishTheExchangeAfterTheExit); }
+
+}  // namespace
+
+// Escape while a request waits, then the exit the real backend makes: the exchange's thread runs on
+// after every static object is gone and sends the rest of its requests intact. The sanitizer
+// builds report a destroyed object that it reads.
+TEST_F(NetRankingTest, AnExchangeTheQuitCutsOffGoesOnSafelyPastTheExit) {
+  EXPECT_EXIT(
+      {
+        auto* server = new LoopbackServer({{"", After::Hold}, {HttpReply("OK\n")}});
+        rankingServerHost = server->Host();
+        StartScriptedGame();
+        RunPasses(Hold(600, 300, 3));
+        RunPasses(Click(120, 630));
+        RunPassesUntil(
+            Hold(600, 300), [&] { return !server->Requests().empty(); }, EnoughPasses);
+        auto* requests = new std::vector<std::string>;
+        for (const std::string& name : RankingRequestNames())
+          requests->push_back("GET " + name.substr(name.find('/')) + " HTTP/1.0\r\nHost: " + server->Host() +
+                              "\r\n\r\n");
+        requestsAfterExit = requests;
+        serverAfterExit = server;
+        RunPasses(PressKey(platform::KeyEscape));
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST(HttpStream, ANameThatCannotMakeAValidRequestOpensNothing) {

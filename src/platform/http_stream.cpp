@@ -23,7 +23,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Set by tests on the game's thread, read by the thread of a ranking exchange.
+// Set by tests on the game's thread, read by the thread of a ranking exchange, which may run on
+// while the program exits: an atomic int has nothing for the exit to destroy.
 std::atomic<int> timeLimit = DefaultHttpTimeLimit;
 
 struct Target {
