@@ -1,6 +1,7 @@
 // The title while a ranking exchange waits on a server that accepts and never answers, on SDL's
 // dummy driver with the game's own pacing: frames presented a second, the longest pass, and how
-// long the exchange takes in all.
+// long the exchange takes in all. And a whole exchange with a server that keeps each connection
+// open after its reply.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -15,6 +16,7 @@
 #include "platform/lifecycle.h"
 #include "platform/sdl_backend.h"
 #include "save/net_ranking.h"
+#include "save/ranking_tables.h"
 #include "scoped_work_dir.h"
 #include "shared_state/shell_values.h"
 #include "shell/main_loop.h"
@@ -72,3 +74,22 @@ static void BM_TitleDuringASilentExchange(benchmark::State& state) {
   state.counters["longest_pass_ms"] = 1000 * longestPass;
 }
 BENCHMARK(BM_TitleDuringASilentExchange)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// Every reply gives its body's length and the server then keeps the connection, as a keep-alive
+// server does: each request should end with its reply, not with its time limit.
+static void BM_ExchangeWithAServerThatKeepsTheConnection(benchmark::State& state) {
+  std::string body = "OK\n";
+  for (int line = 0; line < 35; ++line) body += "1\n";
+  LoopbackServer server({{"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body,
+                          LoopbackServer::After::Hold}});
+  const std::string builtHost = rankingServerHost;
+  rankingServerHost = server.Host();
+  rankings = RankingTables{};
+  for (auto _ : state) {
+    BuildRankingQueries();
+    netRanking.Exchange();
+  }
+  rankingServerHost = builtHost;
+  if (rankings.localNetRanks[2][9] != 1) state.SkipWithError("the replies were not stored");
+}
+BENCHMARK(BM_ExchangeWithAServerThatKeepsTheConnection)->Unit(benchmark::kMillisecond)->UseRealTime();

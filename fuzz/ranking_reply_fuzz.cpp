@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int row = 0; row < RankingRows; ++row) {
       bool ownTop = g == girl && part == 1;
       bool ownRank = g == girl && row / 5 == part;
-      Require(rankings.netNames[g][row].size() <= platform::HttpLineCap);
+      Require(rankings.netNames[g][row].size() < platform::HttpBodyCap);
       if (!ownTop) {
         Require(rankings.netScores[g][row] == -1 && rankings.netStages[g][row] == -1);
         Require(rankings.netNames[g][row] == "untouched");

@@ -33,7 +33,7 @@ int OpenListener(int& port) {
 
 LoopbackServer::LoopbackServer(std::vector<Reply> script) : script_(std::move(script)) {
   listener_ = OpenListener(port_);
-  if (listener_ < 0 || pipe(wake_) != 0) throw std::runtime_error("no loopback server");
+  if (listener_ < 0 || pipe(wake_) != 0 || pipe(endHolds_) != 0) throw std::runtime_error("no loopback server");
   thread_ = std::thread([this] { Serve(); });
 }
 
@@ -44,6 +44,8 @@ LoopbackServer::~LoopbackServer() {
   close(wake_[1]);
   thread_.join();
   close(wake_[0]);
+  close(endHolds_[0]);
+  close(endHolds_[1]);
   close(listener_);
 }
 
@@ -57,6 +59,11 @@ std::vector<std::string> LoopbackServer::Requests() {
 std::vector<size_t> LoopbackServer::BytesSent() {
   std::lock_guard<std::mutex> lock(mutex_);
   return sent_;
+}
+
+void LoopbackServer::EndHolds() {
+  // The byte stays in the pipe, so every later hold ends at once as well.
+  if (write(endHolds_[1], "x", 1) != 1) throw std::runtime_error("holds cannot be ended");
 }
 
 int LoopbackServer::UnusedPort() {
@@ -105,10 +112,10 @@ void LoopbackServer::Answer(int connection, const Reply& reply) {
       open = SendAll(connection, filler.data(), std::min(filler.size(), reply.floodBytes - sent), sent);
   }
   if (reply.after == After::Hold) {
-    // Until the client gives up and closes, or the test ends.
+    // Until the client gives up and closes, holds are ended, or the test ends.
     for (;;) {
-      pollfd waits[2] = {{connection, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-      if (poll(waits, 2, -1) < 0 || waits[1].revents) break;
+      pollfd waits[3] = {{connection, POLLIN, 0}, {wake_[0], POLLIN, 0}, {endHolds_[0], POLLIN, 0}};
+      if (poll(waits, 3, -1) < 0 || waits[1].revents || waits[2].revents) break;
       if (recv(connection, chunk, sizeof chunk, 0) <= 0) break;
     }
   }

@@ -13,7 +13,7 @@ class LoopbackServer {
  public:
   enum class After {
     Close,  // send the bytes, then close
-    Hold,   // send the bytes, then keep the connection open until the client leaves
+    Hold,   // send the bytes, then keep the connection open until the client leaves or EndHolds
     Reset,  // send the bytes, then reset the connection
     Flood,  // send the bytes, then filler bytes until `floodBytes` in all or the client leaves
   };
@@ -34,6 +34,8 @@ class LoopbackServer {
   std::vector<std::string> Requests();
   // Bytes sent on each connection so far.
   std::vector<size_t> BytesSent();
+  // From now on a held connection is closed, as After::Close closes it.
+  void EndHolds();
 
   // A loopback port on which nothing listens.
   static int UnusedPort();
@@ -46,6 +48,7 @@ class LoopbackServer {
   std::vector<Reply> script_;
   int listener_ = -1;
   int wake_[2] = {-1, -1};
+  int endHolds_[2] = {-1, -1};
   int port_ = 0;
   std::mutex mutex_;
   std::vector<std::string> requests_;

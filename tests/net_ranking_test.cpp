@@ -3,12 +3,17 @@
 #include "save/net_ranking.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game_script.h"
@@ -341,6 +346,24 @@ TEST_F(NetRankingTest, AfterAnExchangeTheFileHoldsTheNetworkTablesButNotTheRanks
   EXPECT_EQ(rankings.localNetRanks[0][0], 0);
 }
 
+TEST_F(NetRankingTest, ANameLineOfAnyLengthIsTakenWholeAndTheLinesAfterItRead) {
+  const std::string longName = "abcdefghij" + std::string(290, 'z');
+  std::string body = RankingBody(1);
+  body.replace(body.find(TopName(1, 2)), TopName(1, 2).size(), longName);
+  std::vector<std::string> bodies(6);
+  bodies[1] = body;
+  LoopbackServer server(Replies(bodies));
+  RankingTables want = rankings;
+  ApplyFullReply(want, 1);
+  want.netNames[0][1] = longName;
+  ExchangeWith(server.Host());
+  ExpectTablesEqual(rankings, want);
+  saveFile.WriteNetRanking();
+  saveFile.Store();
+  StartSaveFileRun();
+  EXPECT_EQ(rankings.netNames[0][1], "abcdefghij");
+}
+
 TEST_F(NetRankingTest, AServerThatNeverAnswersGivesUpThatRequestOnly) {
   platform::SetHttpTimeLimit(1000);  // room for a loaded machine; the held reply costs one limit
   std::vector<Reply> script;
@@ -355,6 +378,29 @@ TEST_F(NetRankingTest, AServerThatNeverAnswersGivesUpThatRequestOnly) {
   EXPECT_EQ(server.Requests().size(), 6u);
 }
 
+// A server that keeps the connection open after a whole reply: the length its header gives ends
+// the body, where waiting for the close would spend each request's whole limit and lose its reply.
+TEST_F(NetRankingTest, TheLengthTheHeaderGivesEndsAReplyTheServerHoldsOpen) {
+  auto held = [](const std::string& lengthLines, const std::string& body) {
+    return Reply{"HTTP/1.1 200 OK\r\nConnection: keep-alive\r\n" + lengthLines + "\r\n" + body, After::Hold};
+  };
+  auto length = [](int k, int lines = 35) { return std::to_string(RankingBody(k, lines).size()); };
+  LoopbackServer server({
+      held("Content-Length: " + length(0) + "\r\n", RankingBody(0)),
+      held("content-length:" + length(1) + "\r\n", RankingBody(1)),
+      held("CONTENT-LENGTH: \t" + length(2) + " \r\n", RankingBody(2)),
+      held("Content-Length: " + length(3, 30) + "\r\n", RankingBody(3)),  // the ranks lie past its end
+      held("Content-Length: " + length(4) + "\r\nContent-Length: " + length(4) + "\r\n", RankingBody(4)),
+      held("Content-Length: " + length(5) + "\n", RankingBody(5)),
+  });
+  RankingTables want = rankings;
+  for (int k = 0; k < 6; ++k) ApplyFullReply(want, k);
+  for (int row = 5; row < 10; ++row) want.localNetRanks[1][row] = 0;
+  ExchangeWith(server.Host());
+  ExpectTablesEqual(rankings, want);
+  EXPECT_EQ(server.Requests().size(), 6u);
+}
+
 TEST_F(NetRankingTest, AFloodIsCutAtTheCap) {
   constexpr size_t Flood = 64 << 20;
   // A valid reply followed by megabytes, and a first top line that never ends.
@@ -364,6 +410,7 @@ TEST_F(NetRankingTest, AFloodIsCutAtTheCap) {
                          {HttpReply("")}});
   RankingTables want = rankings;
   ApplyFullReply(want, 0);
+  want.netScores[0][0] = INT_MAX;  // the digits of the top line, up to the cap
   ExchangeWith(server.Host());
   ExpectTablesEqual(rankings, want);
   std::vector<size_t> sent = server.BytesSent();
@@ -486,6 +533,53 @@ TEST_F(NetRankingTest, EscapeDuringTheExchangeQuitsAtOnceAndStoresNoneOfIt) {
   EXPECT_EQ(ReadSaveBytes(), stored);
 }
 
+namespace {
+
+// Armed by the test below in the child it ends: registered before any static object is made, this
+// runs after the exit has destroyed them all, and lets the exchange's thread go on from there.
+LoopbackServer* serverAfterExit = nullptr;
+const std::vector<std::string>* requestsAfterExit = nullptr;
+
+void FinishTheExchangeAfterTheExit() {
+  if (!serverAfterExit) return;
+  serverAfterExit->EndHolds();
+  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (serverAfterExit->Requests().size() < requestsAfterExit->size() && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::yield();
+  bool intact = serverAfterExit->Requests() == *requestsAfterExit;
+  if (!intact) fprintf(stderr, "the requests after the exit are not those of the exchange\n");
+  _exit(intact ? 0 : 3);
+}
+
+__attribute__((constructor(101))) void RunLastAtExit() { std::atexit(FinishTheExchangeAfterTheExit); }
+
+}  // namespace
+
+// Escape while a request waits, then the exit the real backend makes: the exchange's thread runs on
+// after every static object is gone and sends the rest of its requests intact. The sanitizer
+// builds report a destroyed object that it reads.
+TEST_F(NetRankingTest, AnExchangeTheQuitCutsOffGoesOnSafelyPastTheExit) {
+  EXPECT_EXIT(
+      {
+        auto* server = new LoopbackServer({{"", After::Hold}, {HttpReply("OK\n")}});
+        rankingServerHost = server->Host();
+        StartScriptedGame();
+        RunPasses(Hold(600, 300, 3));
+        RunPasses(Click(120, 630));
+        RunPassesUntil(
+            Hold(600, 300), [&] { return !server->Requests().empty(); }, EnoughPasses);
+        auto* requests = new std::vector<std::string>;
+        for (const std::string& name : RankingRequestNames())
+          requests->push_back("GET " + name.substr(name.find('/')) + " HTTP/1.0\r\nHost: " + server->Host() +
+                              "\r\n\r\n");
+        requestsAfterExit = requests;
+        serverAfterExit = server;
+        RunPasses(PressKey(platform::KeyEscape));
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 TEST(HttpStream, ANameThatCannotMakeAValidRequestOpensNothing) {
   LoopbackServer server({{HttpReply("OK\n")}});
   std::string host = server.Host();
@@ -501,24 +595,36 @@ TEST(HttpStream, ANameThatCannotMakeAValidRequestOpensNothing) {
 }
 
 TEST(HttpStream, TheBodyFollowsTheFirstEmptyLineWithinTheCaps) {
-  std::string line256(256, 'a');
+  std::string longLine(1000, 'a');
   std::string overHeader = "HTTP/1.0 200 OK\r\n" + std::string(platform::HttpHeaderCap, 'h') + "\r\n\r\nOK\n";
   std::string bigBody(platform::HttpBodyCap + 10, '\n');
+  const std::string status = "HTTP/1.0 200 OK\r\n";
   struct Case {
     std::string raw;
     std::string body;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {"HTTP/1.0 200 OK\r\nA: b\r\n\r\nOK\r\n1", "OK\r\n1"},
       {"HTTP/1.0 404 Not Found\n\nOK\n", "OK\n"},
       {"HTTP/1.0 200 OK\r\n\r\r\nOK", "OK"},
       {"\r\nOK\n", "OK\n"},
       {"HTTP/1.0 200 OK\r\nOK\n", ""},
-      {"HTTP/1.0 200 OK\r\n\r\n" + line256 + "\n" + line256 + "b\nc\n", line256 + "\n"},
-      {"HTTP/1.0 200 OK\r\n\r\nOK\n" + line256, "OK\n" + line256},
-      {"HTTP/1.0 200 OK\r\n\r\nOK" + std::string(1, '\0') + line256 + "b", "OK" + std::string(1, '\0')},
+      {"HTTP/1.0 200 OK\r\n\r\nOK\n" + longLine + "\nc\n", "OK\n" + longLine + "\nc\n"},
+      {"\n" + std::string(platform::HttpBodyCap + 10, 'a'), std::string(platform::HttpBodyCap, 'a')},
       {overHeader, ""},
       {"\n" + bigBody, bigBody.substr(0, platform::HttpBodyCap)},
+      {status + "Content-Length: 4\r\n\r\nOK\n1\n2", "OK\n1"},
+      {status + "X: 1\r\ncontent-LENGTH:\t4 \r\n\r\nOK\n1\n2", "OK\n1"},
+      {status + "Content-Length: 4\r\nContent-Length: 0004\r\n\r\nOK\n1\n2", "OK\n1"},
+      {status + "Content-Length: 0\r\n\r\nOK\n", ""},
+      {status + "Content-Length: 99999999999999999999999\r\n\r\n" + bigBody, bigBody.substr(0, platform::HttpBodyCap)},
   };
+  // A length that is malformed, or disagrees with another, is no length: the body runs to the end.
+  for (const char* lines : {"Content-Length: +4", "Content-Length: 4x", "Content-Length: 4 4", "Content-Length: 0x4",
+                            "Content-Length: -1", "Content-Length:", "Content-Length : 4", "X-Content-Length: 4",
+                            "Content-Length: 4\r\nContent-Length: 5", "Content-Length: 4\r\nContent-Length: x"})
+    cases.push_back({status + lines + "\r\n\r\nOK\n1\n2", "OK\n1\n2"});
+  cases.push_back({"Content-Length: 4\r\n\r\nOK\n1\n2", "OK\n1\n2"});  // a status line, not a header line
   for (const Case& c : cases) {
     std::vector<uint8_t> body = platform::HttpReplyBody(reinterpret_cast<const uint8_t*>(c.raw.data()), c.raw.size());
     EXPECT_EQ(std::string(body.begin(), body.end()), c.body) << c.raw.substr(0, 60);

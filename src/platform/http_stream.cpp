@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 namespace platform {
@@ -22,7 +23,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Set by tests on the game's thread, read by the thread of a ranking exchange.
+// Set by tests on the game's thread, read by the thread of a ranking exchange, which may run on
+// while the program exits: an atomic int has nothing for the exit to destroy.
 std::atomic<int> timeLimit = DefaultHttpTimeLimit;
 
 struct Target {
@@ -178,18 +180,55 @@ struct HeaderScan {
   }
 };
 
-// Reads until the server closes, a cap is reached or a reset ends the reply;
-// false when time runs out first.
+bool IsBlank(uint8_t c) { return c == ' ' || c == '\t' || c == '\r'; }
+uint8_t Lower(uint8_t c) { return c >= 'A' && c <= 'Z' ? static_cast<uint8_t>(c - 'A' + 'a') : c; }
+
+// The body's length as a Content-Length header line gives it, within the body cap. Only a value
+// of decimal digits counts, with blanks around it; a header without one, or with one that is
+// malformed or disagrees with another, has none, and its body runs until the server closes.
+size_t BodyLength(const uint8_t* raw, size_t headerEnd) {
+  constexpr std::string_view Name = "content-length:";
+  size_t length = HttpBodyCap;
+  bool found = false;
+  // The status line first, then the header lines; the empty line ends them.
+  size_t lineStart = std::find(raw, raw + headerEnd, '\n') - raw + 1;
+  while (lineStart < headerEnd) {
+    size_t lineEnd = std::find(raw + lineStart, raw + headerEnd, '\n') - raw;
+    const uint8_t* at = raw + lineStart;
+    const uint8_t* end = raw + lineEnd;
+    lineStart = lineEnd + 1;
+    if (static_cast<size_t>(end - at) < Name.size() ||
+        !std::equal(Name.begin(), Name.end(), at, [](char n, uint8_t c) { return n == Lower(c); }))
+      continue;
+    at += Name.size();
+    while (at < end && IsBlank(*at)) ++at;
+    while (end > at && IsBlank(end[-1])) --end;
+    if (at == end || !std::all_of(at, end, [](uint8_t c) { return c >= '0' && c <= '9'; })) return HttpBodyCap;
+    size_t value = 0;
+    for (; at < end && value <= HttpBodyCap; ++at) value = 10 * value + (*at - '0');
+    value = std::min(value, HttpBodyCap);
+    if (found && value != length) return HttpBodyCap;
+    found = true;
+    length = value;
+  }
+  return length;
+}
+
+// Reads until the body's length has come, the server closes, a cap is reached or
+// a reset ends the reply; false when time runs out first.
 bool ReceiveReply(int fd, std::vector<uint8_t>& raw, Clock::time_point deadline) {
   uint8_t chunk[16384];
   HeaderScan header;
+  size_t bodyLength = HttpBodyCap;
   for (;;) {
-    size_t limit = header.end ? header.end + HttpBodyCap : HttpHeaderCap;
+    size_t limit = header.end ? header.end + bodyLength : HttpHeaderCap;
     if (raw.size() >= limit) return true;
     ssize_t n = recv(fd, chunk, std::min(sizeof chunk, limit - raw.size()), 0);
     if (n > 0) {
       raw.insert(raw.end(), chunk, chunk + n);
+      bool headerOpen = !header.end;
       header.Feed(raw.data(), raw.size());
+      if (headerOpen && header.end) bodyLength = BodyLength(raw.data(), header.end);
     } else if (n == 0) {
       return true;
     } else if (errno == EINTR) {
@@ -211,16 +250,7 @@ std::vector<uint8_t> HttpReplyBody(const uint8_t* raw, size_t size) {
   header.Feed(raw, std::min(size, HttpHeaderCap));
   size_t start = header.end;
   if (start == 0) return {};
-  size_t end = std::min(size, start + HttpBodyCap);
-  size_t lineStart = start;
-  for (size_t i = start; i < end; ++i) {
-    if (raw[i] == '\n' || raw[i] == '\0') {
-      lineStart = i + 1;
-    } else if (i - lineStart >= HttpLineCap) {
-      end = lineStart;
-      break;
-    }
-  }
+  size_t end = std::min(size, start + BodyLength(raw, start));
   return std::vector<uint8_t>(raw + start, raw + end);
 }
 

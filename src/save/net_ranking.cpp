@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -15,6 +16,7 @@ std::string rankingServerHost = QUOBLY_RANKING_HOST;
 namespace {
 
 const char RankingPath[] = "/ptxnarvo/quobly/00netranking.php";
+constexpr std::string_view HttpScheme = "http::";
 constexpr int RowsPerQuery = 5;
 constexpr int TopRowLines = 3 * RankingRows;
 constexpr int NameLength = 10;
@@ -96,18 +98,17 @@ RankingRequests RankingRequestNames() {
   RankingRequests names;
   for (int girl = 0; girl < GirlCount; ++girl)
     for (int part = 0; part < 2; ++part)
-      names[static_cast<size_t>(2 * girl + part)] = "http::" + rankingServerHost + RankingPath +
+      names[static_cast<size_t>(2 * girl + part)] = std::string(HttpScheme) + rankingServerHost + RankingPath +
                                                     "?RW=" + platform::IntToText(girl) +
                                                     "&DQ=" + rankings.rankingQueries[girl][part];
   return names;
 }
 
 RankingReplies SendRankingRequests(const RankingRequests& names, std::chrono::steady_clock::time_point deadline) {
-  static const std::string scheme = "http::";
   RankingReplies replies;
   for (size_t k = 0; k < names.size(); ++k)
-    if (names[k].compare(0, scheme.size(), scheme) == 0)
-      replies[k] = platform::OpenHttpStreamBy(names[k].substr(scheme.size()), deadline);
+    if (names[k].compare(0, HttpScheme.size(), HttpScheme) == 0)
+      replies[k] = platform::OpenHttpStreamBy(names[k].substr(HttpScheme.size()), deadline);
   return replies;
 }
 
@@ -132,6 +133,8 @@ void NetRanking::StartExchange() {
   if (pending_) return;
   auto pending = std::make_shared<Pending>();
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ExchangeTimeLimit());
+  // The game may exit while the thread still runs: it holds everything it reads, and reads no static
+  // object but constants that are never destroyed.
   auto work = [pending, names = RankingRequestNames(), deadline] {
     RankingReplies replies = SendRankingRequests(names, deadline);
     std::lock_guard<std::mutex> lock(pending->mutex);

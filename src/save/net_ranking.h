@@ -48,7 +48,8 @@ void BuildRankingQueries();
 RankingRequests RankingRequestNames();
 
 // Sends the requests one after the other and gives their replies; a request that would start at
-// or after the deadline is not sent. Touches no game value, so it may run on any thread.
+// or after the deadline is not sent. Touches no game value and no object that the program's exit
+// destroys, so it may run on any thread, and on while the program exits.
 RankingReplies SendRankingRequests(const RankingRequests& names, std::chrono::steady_clock::time_point deadline);
 
 // Takes one reply to the request of `girl` and `queryPart` into the tables.
