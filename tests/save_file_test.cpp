@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "game_script.h"
+#include "platform/file_store.h"
 #include "platform/input.h"
 #include "save/ranking_tables.h"
 #include "save_bytes.h"
@@ -615,7 +616,7 @@ TEST_F(SaveFileTest, AStoreCutOffBeforeTheRenameLeavesTheOldFileWhole) {
   rankings.localNames[0][0] = "zzzzzzzzzz";
   saveFile.WriteSettings();
   saveFile.WriteLocalRanking();
-  EXPECT_EQ(StoreReplacing(saveFile.bank, saveFile.fileName, [] { return false; }), 0);
+  EXPECT_EQ(platform::StoreReplacing(saveFile.bank, saveFile.fileName, [] { return false; }), 0);
   EXPECT_EQ(ReadSaveBytes(".000bin"), old);
   EXPECT_EQ(DirectoryEntries().size(), 2u);  // the abandoned temporary file sits beside it
 
