@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 #include "platform/file_store.h"
 #include "save/ranking_tables.h"
@@ -26,23 +28,8 @@ using namespace save_layout;
 
 namespace {
 
-// Field offsets inside a row.
-constexpr int RowScore = 0;
-constexpr int RowName = 4;
-constexpr int RowStage = 14;
-constexpr int RowNetRank = 18;
-
-// The settings block, one int32 each.
-constexpr int PlayCountOffset = SettingsOffset + 0;
-constexpr int BestStagesOffset = SettingsOffset + 4;
-constexpr int VolumeOffset = SettingsOffset + 16;
-constexpr int BallDesignOffset = SettingsOffset + 20;
-
 constexpr int DefaultVolume = 2;
-const char DefaultNetName[] = "no records";
-
-int LocalRow(int girl, int row) { return LocalRankingOffset + LocalRowSize * (RankingRows * girl + row); }
-int NetRow(int girl, int row) { return NetRankingOffset + NetRowSize * (RankingRows * girl + row); }
+constexpr char DefaultNetName[] = "no records";
 
 std::string ReadName(const platform::ByteBuffer& bank, int offset) {
   std::string name(NameLength, ' ');
@@ -55,6 +42,118 @@ void WriteName(const platform::ByteBuffer& bank, int offset, const std::string& 
   for (int i = 0; i < NameLength; ++i) {
     int code = i < static_cast<int>(name.size()) ? static_cast<unsigned char>(name[i]) : 255;
     WriteBufferByte(bank, offset + i, code);
+  }
+}
+
+using NumberTable = int (RankingTables::*)[GirlCount][RankingRows];
+using NameTable = std::string (RankingTables::*)[GirlCount][RankingRows];
+
+// One field of a ranking row: where it lies in the row, the table that holds it (a number or a
+// name), and what a created file holds there (row 0's number, changing by `step` each row down).
+// Reading, writing and creating walk the same fields, so none can be kept one way only.
+struct RowField {
+  int offset;
+  NumberTable numbers;
+  NameTable names;
+  int created;
+  int step;
+  const char* createdName;
+};
+
+// clang-format off
+constexpr RowField LocalRowFields[] = {
+    {0,  &RankingTables::localScores,   nullptr,                    10000, -1000, nullptr},
+    {4,  nullptr,                       &RankingTables::localNames, 0,     0,     DefaultLocalName},
+    {14, &RankingTables::localStages,   nullptr,                    1,     0,     nullptr},
+    {18, &RankingTables::localNetRanks, nullptr,                    0,     0,     nullptr},
+};
+constexpr RowField NetRowFields[] = {
+    {0,  &RankingTables::netScores,     nullptr,                    0,     0,     nullptr},
+    {4,  nullptr,                       &RankingTables::netNames,   0,     0,     DefaultNetName},
+    {14, &RankingTables::netStages,     nullptr,                    1,     0,     nullptr},
+};
+// clang-format on
+
+// The rows of one ranking block lie girl by girl, each girl's rows 0 to 9 in order.
+struct RowBlock {
+  int start;
+  int rowSize;
+  std::span<const RowField> fields;
+};
+constexpr RowBlock LocalRanking{LocalRankingOffset, LocalRowSize, LocalRowFields};
+constexpr RowBlock NetRanking{NetRankingOffset, NetRowSize, NetRowFields};
+
+// Each field is a number or a name, and the fields lie one after another and fill the row.
+constexpr bool FillsItsRows(const RowBlock& block) {
+  int at = 0;
+  for (const RowField& field : block.fields) {
+    if (field.offset != at || !field.names == !field.numbers) return false;
+    at += field.names ? NameLength : 4;
+  }
+  return at == block.rowSize;
+}
+static_assert(FillsItsRows(LocalRanking) && FillsItsRows(NetRanking));
+
+// A kept setting, one int32: where it lies, the value in use, the range the game uses it in,
+// and what a created file holds.
+struct Setting {
+  int offset;
+  int* value;
+  int lowest;
+  int highest;
+  int created;
+};
+
+// clang-format off
+constexpr Setting Settings[] = {
+    {SettingsOffset + 0,  &rankings.playCount,     INT_MIN, INT_MAX,        0},
+    {SettingsOffset + 4,  &rankings.bestStages[0], INT_MIN, INT_MAX,        0},
+    {SettingsOffset + 8,  &rankings.bestStages[1], INT_MIN, INT_MAX,        0},
+    {SettingsOffset + 12, &rankings.bestStages[2], INT_MIN, INT_MAX,        0},
+    {SettingsOffset + 16, &shell.volume,           0,       LoudestVolume,  DefaultVolume},
+    {SettingsOffset + 20, &shell.ballDesign,       0,       LastBallDesign, 0},
+};
+// clang-format on
+constexpr bool SettingsFillTheirBlock() {
+  int at = SettingsOffset;
+  for (const Setting& setting : Settings) {
+    if (setting.offset != at) return false;
+    at += 4;
+  }
+  return at == ReservedTailOffset;
+}
+static_assert(SettingsFillTheirBlock());
+
+// From the bank to the tables, from the tables to the bank, or a created file's values to the bank.
+enum class Way { Read, Write, Create };
+
+void MoveRows(const platform::ByteBuffer& bank, const RowBlock& block, Way way) {
+  for (int girl = 0; girl < GirlCount; ++girl)
+    for (int row = 0; row < RankingRows; ++row)
+      for (const RowField& field : block.fields) {
+        int at = block.start + block.rowSize * (RankingRows * girl + row) + field.offset;
+        if (field.names) {
+          std::string& name = (rankings.*field.names)[girl][row];
+          if (way == Way::Read) name = ReadName(bank, at);
+          if (way == Way::Write) WriteName(bank, at, name);
+          if (way == Way::Create) WriteName(bank, at, field.createdName);
+        } else {
+          int& number = (rankings.*field.numbers)[girl][row];
+          if (way == Way::Read) number = ReadBufferInt32(bank, at);
+          if (way == Way::Write) WriteBufferInt32(bank, at, number);
+          if (way == Way::Create) WriteBufferInt32(bank, at, field.created + field.step * row);
+        }
+      }
+}
+
+// A hand-edited file may hold any setting: the game uses the nearest real one, and the file keeps
+// what it held while the setting in use is still the one it reads as.
+void MoveSettings(const platform::ByteBuffer& bank, Way way) {
+  for (const Setting& setting : Settings) {
+    int stored = std::clamp(ReadBufferInt32(bank, setting.offset), setting.lowest, setting.highest);
+    if (way == Way::Read) *setting.value = stored;
+    if (way == Way::Write && *setting.value != stored) WriteBufferInt32(bank, setting.offset, *setting.value);
+    if (way == Way::Create) WriteBufferInt32(bank, setting.offset, setting.created);
   }
 }
 
@@ -78,25 +177,9 @@ std::string Problem(const platform::FileRead& found) {
 platform::ByteBuffer DefaultImage() {
   platform::ByteBuffer bank = platform::CreateByteBuffer(FileSize);
   WriteBufferInt32(bank, HeaderWordOffset, HeaderWordValue);
-  for (int girl = 0; girl < GirlCount; ++girl)
-    for (int row = 0; row < RankingRows; ++row) {
-      int at = LocalRow(girl, row);
-      WriteBufferInt32(bank, at + RowScore, 10000 - 1000 * row);
-      WriteName(bank, at + RowName, DefaultLocalName);
-      WriteBufferInt32(bank, at + RowStage, 1);
-      WriteBufferInt32(bank, at + RowNetRank, 0);
-    }
-  for (int girl = 0; girl < GirlCount; ++girl)
-    for (int row = 0; row < RankingRows; ++row) {
-      int at = NetRow(girl, row);
-      WriteBufferInt32(bank, at + RowScore, 0);
-      WriteName(bank, at + RowName, DefaultNetName);
-      WriteBufferInt32(bank, at + RowStage, 1);
-    }
-  WriteBufferInt32(bank, PlayCountOffset, 0);
-  for (int girl = 0; girl < GirlCount; ++girl) WriteBufferInt32(bank, BestStagesOffset + 4 * girl, 0);
-  WriteBufferInt32(bank, VolumeOffset, DefaultVolume);
-  WriteBufferInt32(bank, BallDesignOffset, 0);
+  MoveRows(bank, LocalRanking, Way::Create);
+  MoveRows(bank, NetRanking, Way::Create);
+  MoveSettings(bank, Way::Create);
   return bank;  // the reserved tail stays zero
 }
 
@@ -137,74 +220,12 @@ void SaveFile::LoadOrCreate() {
   Store();
 }
 
-namespace {
-// A hand-edited file may hold any setting: the game uses the nearest real one, and the file keeps
-// what it held while the setting in use is still the one it reads as.
-int ReadSetting(const platform::ByteBuffer& bank, int offset, int last) {
-  return std::clamp(ReadBufferInt32(bank, offset), 0, last);
-}
-void WriteSetting(const platform::ByteBuffer& bank, int offset, int last, int value) {
-  if (value != ReadSetting(bank, offset, last)) WriteBufferInt32(bank, offset, value);
-}
-}  // namespace
-
-void SaveFile::ReadSettings() {
-  rankings.playCount = ReadBufferInt32(bank, PlayCountOffset);
-  for (int girl = 0; girl < GirlCount; ++girl)
-    rankings.bestStages[girl] = ReadBufferInt32(bank, BestStagesOffset + 4 * girl);
-  shell.volume = ReadSetting(bank, VolumeOffset, LoudestVolume);
-  shell.ballDesign = ReadSetting(bank, BallDesignOffset, LastBallDesign);
-}
-
-void SaveFile::WriteSettings() {
-  WriteBufferInt32(bank, PlayCountOffset, rankings.playCount);
-  for (int girl = 0; girl < GirlCount; ++girl)
-    WriteBufferInt32(bank, BestStagesOffset + 4 * girl, rankings.bestStages[girl]);
-  WriteSetting(bank, VolumeOffset, LoudestVolume, shell.volume);
-  WriteSetting(bank, BallDesignOffset, LastBallDesign, shell.ballDesign);
-}
-
-void SaveFile::ReadLocalRanking() {
-  for (int girl = 0; girl < GirlCount; ++girl)
-    for (int row = 0; row < RankingRows; ++row) {
-      int at = LocalRow(girl, row);
-      rankings.localScores[girl][row] = ReadBufferInt32(bank, at + RowScore);
-      rankings.localNames[girl][row] = ReadName(bank, at + RowName);
-      rankings.localStages[girl][row] = ReadBufferInt32(bank, at + RowStage);
-      rankings.localNetRanks[girl][row] = ReadBufferInt32(bank, at + RowNetRank);
-    }
-}
-
-void SaveFile::WriteLocalRanking() {
-  for (int girl = 0; girl < GirlCount; ++girl)
-    for (int row = 0; row < RankingRows; ++row) {
-      int at = LocalRow(girl, row);
-      WriteBufferInt32(bank, at + RowScore, rankings.localScores[girl][row]);
-      WriteName(bank, at + RowName, rankings.localNames[girl][row]);
-      WriteBufferInt32(bank, at + RowStage, rankings.localStages[girl][row]);
-      WriteBufferInt32(bank, at + RowNetRank, rankings.localNetRanks[girl][row]);
-    }
-}
-
-void SaveFile::ReadNetRanking() {
-  for (int girl = 0; girl < GirlCount; ++girl)
-    for (int row = 0; row < RankingRows; ++row) {
-      int at = NetRow(girl, row);
-      rankings.netScores[girl][row] = ReadBufferInt32(bank, at + RowScore);
-      rankings.netNames[girl][row] = ReadName(bank, at + RowName);
-      rankings.netStages[girl][row] = ReadBufferInt32(bank, at + RowStage);
-    }
-}
-
-void SaveFile::WriteNetRanking() {
-  for (int girl = 0; girl < GirlCount; ++girl)
-    for (int row = 0; row < RankingRows; ++row) {
-      int at = NetRow(girl, row);
-      WriteBufferInt32(bank, at + RowScore, rankings.netScores[girl][row]);
-      WriteName(bank, at + RowName, rankings.netNames[girl][row]);
-      WriteBufferInt32(bank, at + RowStage, rankings.netStages[girl][row]);
-    }
-}
+void SaveFile::ReadSettings() { MoveSettings(bank, Way::Read); }
+void SaveFile::WriteSettings() { MoveSettings(bank, Way::Write); }
+void SaveFile::ReadLocalRanking() { MoveRows(bank, LocalRanking, Way::Read); }
+void SaveFile::WriteLocalRanking() { MoveRows(bank, LocalRanking, Way::Write); }
+void SaveFile::ReadNetRanking() { MoveRows(bank, NetRanking, Way::Read); }
+void SaveFile::WriteNetRanking() { MoveRows(bank, NetRanking, Way::Write); }
 
 // A store that fails says so once a run; the game goes on with its values in memory.
 void SaveFile::Store() {
