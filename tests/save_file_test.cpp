@@ -616,7 +616,8 @@ TEST_F(SaveFileTest, AStoreCutOffBeforeTheRenameLeavesTheOldFileWhole) {
   rankings.localNames[0][0] = "zzzzzzzzzz";
   saveFile.WriteSettings();
   saveFile.WriteLocalRanking();
-  EXPECT_EQ(platform::StoreReplacing(saveFile.bank, saveFile.fileName, [] { return false; }), 0);
+  EXPECT_EQ(platform::StoreReplacing(saveFile.bank, saveFile.fileName, [] { return false; }).outcome,
+            platform::StoreOutcome::Failed);
   EXPECT_EQ(ReadSaveBytes(".000bin"), old);
   EXPECT_EQ(DirectoryEntries().size(), 2u);  // the abandoned temporary file sits beside it
 

@@ -36,34 +36,34 @@ bool IsTemporaryName(const std::string& name, const std::string& base) {
                      [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
-bool WriteAll(int fd, const uint8_t* bytes, size_t size) {
+// 0, or the errno of the write that failed.
+int WriteAll(int fd, const uint8_t* bytes, size_t size) {
   while (size > 0) {
     ssize_t written = write(fd, bytes, size);
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
+    if (written <= 0) return written < 0 ? errno : EIO;
     bytes += written;
     size -= static_cast<size_t>(written);
   }
-  return true;
+  return 0;
 }
 
 // Rewrites the regular file `path`, seen as `old`, in place. The new bytes go
 // over the old before the rest is cut off, so that a store stopped half-way
-// (a full disk, a crash) loses as little as it can.
-bool WriteInPlace(const ByteBuffer& bytes, const std::string& path, const struct stat& old) {
+// (a full disk, a crash) loses as little as it can. 0, or the errno that says
+// why it failed.
+int WriteInPlace(const ByteBuffer& bytes, const std::string& path, const struct stat& old) {
   int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return errno;
   struct stat opened;
-  bool ok =
-      fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_dev == old.st_dev && opened.st_ino == old.st_ino;
-  if (!ok) errno = ESTALE;
-  ok = ok && WriteAll(fd, bytes->bytes.data(), bytes->bytes.size());
-  ok = ok && ftruncate(fd, static_cast<off_t>(bytes->bytes.size())) == 0;
-  ok = ok && fsync(fd) == 0;
-  int error = errno;
-  ok = close(fd) == 0 && ok;
-  if (!ok) errno = error;
-  return ok;
+  int error = fstat(fd, &opened) != 0 ? errno : 0;
+  if (!error && (!S_ISREG(opened.st_mode) || opened.st_dev != old.st_dev || opened.st_ino != old.st_ino))
+    error = ESTALE;
+  if (!error) error = WriteAll(fd, bytes->bytes.data(), bytes->bytes.size());
+  if (!error && ftruncate(fd, static_cast<off_t>(bytes->bytes.size())) != 0) error = errno;
+  if (!error && fsync(fd) != 0) error = errno;
+  if (close(fd) != 0 && !error) error = errno;
+  return error;
 }
 
 }  // namespace
@@ -83,12 +83,9 @@ std::string ResolveLinks(std::string path) {
   return path;
 }
 
-bool MayWrite(const std::string& path, const struct stat& info) {
-  if ((info.st_mode & 0222) == 0) {
-    errno = EACCES;
-    return false;
-  }
-  return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+int CannotWrite(const std::string& path, const struct stat& info) {
+  if ((info.st_mode & 0222) == 0) return EACCES;
+  return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
 FileRead ReadRegularFile(const std::string& path, int64_t minimumSize, int64_t maximumSize) {
@@ -185,55 +182,68 @@ void RemoveStaleTemporaries(const std::string& path) {
   closedir(dir);
 }
 
-int StoreReplacing(const ByteBuffer& bytes, const std::string& path, bool (*beforeRename)()) {
-  if (!bytes) return 0;
-  std::string target = ResolveLinks(path);
+StoreResult StoreReplacing(const ByteBuffer& bytes, const std::string& path, bool (*beforeRename)()) {
+  StoreResult result;
+  auto fail = [&result](int error) {
+    result.error = error;
+    return result;
+  };
+  if (!bytes) return fail(EINVAL);
+  result.target = ResolveLinks(path);
+  const std::string& target = result.target;
   struct stat old;
   bool replacing = lstat(target.c_str(), &old) == 0;
-  // A link that leads nowhere makes no file outside the game's folder.
-  if (!replacing && (errno != ENOENT || target != path)) return 0;
-  if (replacing) {
-    if (!S_ISREG(old.st_mode)) {
-      errno = EISDIR;
-      return 0;
-    }
-    if (!MayWrite(target, old)) return 0;
+  if (!replacing) {
+    int error = errno;
+    // A link that leads nowhere makes no file outside the game's folder.
+    if (error != ENOENT || target != path) return fail(error);
+  } else if (!S_ISREG(old.st_mode)) {
+    return fail(EISDIR);
+  } else if (int error = CannotWrite(target, old)) {
+    return fail(error);
   }
   // The random suffix keeps the temporary name apart from every name the game reads.
   std::string temporary = target + TemporarySuffix + std::string(TemporaryRandomLength, 'X');
   int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) {
+    int error = errno;
     // A folder that may not be written around a file that may: the file can only be rewritten in place.
-    if (replacing && (errno == EACCES || errno == EPERM)) return WriteInPlace(bytes, target, old) ? StoredInPlace : 0;
-    return 0;
+    if (replacing && (error == EACCES || error == EPERM)) {
+      error = WriteInPlace(bytes, target, old);
+      if (!error) {
+        result.outcome = StoreOutcome::RewrittenInPlace;
+        return result;
+      }
+    }
+    return fail(error);
   }
   // Held until the rename, so that another run starting in this folder does not clear it away.
-  bool ok = flock(fd, LOCK_EX) == 0;
+  int error = flock(fd, LOCK_EX) == 0 ? 0 : errno;
   mode_t mode;
   if (replacing) {
     // Only a privileged store can give the file back to its owner; a failure leaves it ours.
-    if (fchown(fd, old.st_uid, old.st_gid) != 0) errno = 0;
+    [[maybe_unused]] bool givenBack = fchown(fd, old.st_uid, old.st_gid) == 0;
     mode = old.st_mode & 07777;
   } else {
     mode_t mask = umask(0);
     umask(mask);
     mode = 0666 & ~mask;
   }
-  ok = ok && fchmod(fd, mode) == 0;
-  ok = ok && WriteAll(fd, bytes->bytes.data(), bytes->bytes.size());
-  ok = ok && fsync(fd) == 0;
-  if (ok && beforeRename && !beforeRename()) {
+  if (!error && fchmod(fd, mode) != 0) error = errno;
+  if (!error) error = WriteAll(fd, bytes->bytes.data(), bytes->bytes.size());
+  if (!error && fsync(fd) != 0) error = errno;
+  if (!error && beforeRename && !beforeRename()) {
     close(fd);
-    return 0;
+    return fail(ECANCELED);
   }
-  ok = ok && std::rename(temporary.c_str(), target.c_str()) == 0;
-  int error = errno;
+  if (!error && std::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
   close(fd);  // the bytes are on the disk already
-  if (!ok) {
+  if (error) {
     unlink(temporary.c_str());
-    errno = error;
+    return fail(error);
   }
-  return ok ? 1 : 0;
+  result.outcome = StoreOutcome::Replaced;
+  return result;
 }
 
 }  // namespace platform

@@ -15,9 +15,9 @@ namespace platform {
 // file, which need not exist yet. A loop gives up and keeps the last name.
 std::string ResolveLinks(std::string path);
 
-// The file, seen as `info`, may be rewritten: even a privileged player's
-// read-only file stays as it was made. False with errno saying why.
-bool MayWrite(const std::string& path, const struct stat& info);
+// 0 when the file, seen as `info`, may be rewritten, else the errno that says
+// why not: even a privileged player's read-only file stays as it was made.
+int CannotWrite(const std::string& path, const struct stat& info);
 
 enum class FileReadOutcome {
   Read,
@@ -52,6 +52,15 @@ std::string MoveAside(const std::string& path);
 // folder of `path` only: a folder a link leads to belongs to someone else.
 void RemoveStaleTemporaries(const std::string& path);
 
+enum class StoreOutcome { Failed, Replaced, RewrittenInPlace };
+
+struct StoreResult {
+  StoreOutcome outcome = StoreOutcome::Failed;
+  int error = 0;  // the errno of the step that failed
+  // The file written or tried, links followed.
+  std::string target;
+};
+
 // Writes the bytes to a fresh file beside `path` and renames it over `path`, so
 // the old file stays whole until the new one is complete. A symbolic link is
 // followed to a regular file and that file replaced; a link that leads nowhere
@@ -61,9 +70,6 @@ void RemoveStaleTemporaries(const std::string& path);
 // may not be written) but the file may be written, it is rewritten in place.
 // `beforeRename`, when given, runs between the two steps; returning false
 // abandons the store there, leaving the temporary file as a crash would.
-// 1 when the file was replaced, StoredInPlace when it was rewritten in place,
-// 0 when the store failed, with errno saying why.
-constexpr int StoredInPlace = 2;
-int StoreReplacing(const ByteBuffer& bytes, const std::string& path, bool (*beforeRename)() = nullptr);
+StoreResult StoreReplacing(const ByteBuffer& bytes, const std::string& path, bool (*beforeRename)() = nullptr);
 
 }  // namespace platform

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -18,7 +17,6 @@ SaveFile saveFile;
 
 using platform::FileRead;
 using platform::FileReadOutcome;
-using platform::MayWrite;
 using platform::ReadBufferByte;
 using platform::ReadBufferInt32;
 using platform::ResolveLinks;
@@ -193,10 +191,11 @@ void SaveFile::LoadOrCreate() {
     // Said now rather than lost without a word at every store.
     std::string target = ResolveLinks(fileName);
     struct stat info;
-    if (stat(target.c_str(), &info) == 0 && !MayWrite(target, info)) {
+    int error = stat(target.c_str(), &info) == 0 ? platform::CannotWrite(target, info) : 0;
+    if (error) {
       saidStoreFailed = true;
       std::fprintf(stderr, "quobly: %s cannot be written (%s); nothing of this run will be kept\n", target.c_str(),
-                   (info.st_mode & 0222) == 0 ? "read-only" : std::strerror(errno));
+                   (info.st_mode & 0222) == 0 ? "read-only" : std::strerror(error));
     }
     return;
   }
@@ -230,15 +229,15 @@ void SaveFile::WriteNetRanking() { MoveRows(bank, NetRanking, Way::Write); }
 // A store that fails says so once a run; the game goes on with its values in memory.
 void SaveFile::Store() {
   if (storeRefused) return;
-  int stored = platform::StoreReplacing(bank, fileName);
-  if (stored == platform::StoredInPlace && !saidInPlace) {
+  platform::StoreResult stored = platform::StoreReplacing(bank, fileName);
+  if (stored.outcome == platform::StoreOutcome::RewrittenInPlace && !saidInPlace) {
     saidInPlace = true;
     std::fprintf(stderr,
                  "quobly: the folder of %s cannot be written, so it is rewritten in place, not replaced whole\n",
-                 ResolveLinks(fileName).c_str());
-  } else if (stored == 0 && !saidStoreFailed) {
+                 stored.target.c_str());
+  } else if (stored.outcome == platform::StoreOutcome::Failed && !saidStoreFailed) {
     saidStoreFailed = true;
     std::fprintf(stderr, "quobly: %s cannot be written (%s); the values of this run are kept only while it lasts\n",
-                 ResolveLinks(fileName).c_str(), std::strerror(errno));
+                 stored.target.c_str(), std::strerror(stored.error));
   }
 }
