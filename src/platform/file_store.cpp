@@ -66,6 +66,41 @@ int WriteInPlace(const ByteBuffer& bytes, const std::string& path, const struct 
   return error;
 }
 
+// Makes a store's temporary file beside `target` and locks it; the lock is held
+// until the rename, so that another run starting in this folder does not clear
+// the file away. That run may clear it between the making and the locking: the
+// name is then gone once the lock is ours, and a fresh file is made. The open
+// file, or -1 with `error` saying why.
+int MakeLockedTemporary(const std::string& target, const StorePauses& pauses, std::string& temporary, int& error) {
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    // The random suffix keeps the temporary name apart from every name the game reads.
+    temporary = target + TemporarySuffix + std::string(TemporaryRandomLength, 'X');
+    int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+      error = errno;
+      return -1;
+    }
+    if (pauses.temporaryMade && !pauses.temporaryMade()) {
+      close(fd);
+      error = ECANCELED;
+      return -1;
+    }
+    if (flock(fd, LOCK_EX) != 0) {
+      error = errno;
+      close(fd);
+      unlink(temporary.c_str());
+      return -1;
+    }
+    struct stat made, named;
+    if (fstat(fd, &made) == 0 && lstat(temporary.c_str(), &named) == 0 && made.st_dev == named.st_dev &&
+        made.st_ino == named.st_ino)
+      return fd;
+    close(fd);  // the name is gone, or another file's now: neither is ours to remove
+  }
+  error = ENOENT;
+  return -1;
+}
+
 }  // namespace
 
 std::string ResolveLinks(std::string path) {
@@ -182,7 +217,7 @@ void RemoveStaleTemporaries(const std::string& path) {
   closedir(dir);
 }
 
-StoreResult StoreReplacing(const ByteBuffer& bytes, const std::string& path, bool (*beforeRename)()) {
+StoreResult StoreReplacing(const ByteBuffer& bytes, const std::string& path, const StorePauses& pauses) {
   StoreResult result;
   auto fail = [&result](int error) {
     result.error = error;
@@ -202,11 +237,10 @@ StoreResult StoreReplacing(const ByteBuffer& bytes, const std::string& path, boo
   } else if (int error = CannotWrite(target, old)) {
     return fail(error);
   }
-  // The random suffix keeps the temporary name apart from every name the game reads.
-  std::string temporary = target + TemporarySuffix + std::string(TemporaryRandomLength, 'X');
-  int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  std::string temporary;
+  int error = 0;
+  int fd = MakeLockedTemporary(target, pauses, temporary, error);
   if (fd < 0) {
-    int error = errno;
     // A folder that may not be written around a file that may: the file can only be rewritten in place.
     if (replacing && (error == EACCES || error == EPERM)) {
       error = WriteInPlace(bytes, target, old);
@@ -217,8 +251,6 @@ StoreResult StoreReplacing(const ByteBuffer& bytes, const std::string& path, boo
     }
     return fail(error);
   }
-  // Held until the rename, so that another run starting in this folder does not clear it away.
-  int error = flock(fd, LOCK_EX) == 0 ? 0 : errno;
   mode_t mode;
   if (replacing) {
     // Only a privileged store can give the file back to its owner; a failure leaves it ours.
@@ -232,7 +264,7 @@ StoreResult StoreReplacing(const ByteBuffer& bytes, const std::string& path, boo
   if (!error && fchmod(fd, mode) != 0) error = errno;
   if (!error) error = WriteAll(fd, bytes->bytes.data(), bytes->bytes.size());
   if (!error && fsync(fd) != 0) error = errno;
-  if (!error && beforeRename && !beforeRename()) {
+  if (!error && pauses.beforeRename && !pauses.beforeRename()) {
     close(fd);
     return fail(ECANCELED);
   }

@@ -61,6 +61,13 @@ struct StoreResult {
   std::string target;
 };
 
+// Points where a test stops a store, each run when given; returning false
+// abandons the store there, leaving what a crash would.
+struct StorePauses {
+  bool (*temporaryMade)() = nullptr;  // the temporary file has its name, not yet its lock
+  bool (*beforeRename)() = nullptr;   // the temporary file holds every byte
+};
+
 // Writes the bytes to a fresh file beside `path` and renames it over `path`, so
 // the old file stays whole until the new one is complete. A symbolic link is
 // followed to a regular file and that file replaced; a link that leads nowhere
@@ -68,8 +75,6 @@ struct StoreResult {
 // file without write permission, or one that is not a regular file, is left
 // alone and the store fails. Where the fresh file cannot be made (a folder that
 // may not be written) but the file may be written, it is rewritten in place.
-// `beforeRename`, when given, runs between the two steps; returning false
-// abandons the store there, leaving the temporary file as a crash would.
-StoreResult StoreReplacing(const ByteBuffer& bytes, const std::string& path, bool (*beforeRename)() = nullptr);
+StoreResult StoreReplacing(const ByteBuffer& bytes, const std::string& path, const StorePauses& pauses = {});
 
 }  // namespace platform
