@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "game_script.h"
+#include "platform/file_store.h"
 #include "platform/input.h"
 #include "save/ranking_tables.h"
 #include "save_bytes.h"
@@ -615,7 +616,8 @@ TEST_F(SaveFileTest, AStoreCutOffBeforeTheRenameLeavesTheOldFileWhole) {
   rankings.localNames[0][0] = "zzzzzzzzzz";
   saveFile.WriteSettings();
   saveFile.WriteLocalRanking();
-  EXPECT_EQ(StoreReplacing(saveFile.bank, saveFile.fileName, [] { return false; }), 0);
+  EXPECT_EQ(platform::StoreReplacing(saveFile.bank, saveFile.fileName, {.beforeRename = [] { return false; }}).outcome,
+            platform::StoreOutcome::Failed);
   EXPECT_EQ(ReadSaveBytes(".000bin"), old);
   EXPECT_EQ(DirectoryEntries().size(), 2u);  // the abandoned temporary file sits beside it
 
@@ -642,6 +644,58 @@ TEST_F(SaveFileTest, AStoreCutOffBeforeTheRenameLeavesTheOldFileWhole) {
                                                           ".000bin.new-abc", ".000bin.new-abcdef", ".000bin.newer"}));
   saveFile.Store();
   EXPECT_EQ(ReadSaveBytes(".000bin"), old);
+}
+
+namespace {
+
+// The pipes between a store held at its fresh temporary file and the run that waits for it.
+int heldToParent[2] = {-1, -1};
+int parentToHeld[2] = {-1, -1};
+
+// Says once that the temporary file has its name, then waits until the parent lets it go on.
+bool HoldTheFirstTemporary() {
+  static bool held = false;
+  if (held) return true;
+  held = true;
+  char byte = 1;
+  return write(heldToParent[1], &byte, 1) == 1 && read(parentToHeld[0], &byte, 1) == 1;
+}
+
+}  // namespace
+
+// A second run of the game starting in the folder while a first is storing clears what crashes
+// left, never the first run's store.
+TEST_F(SaveFileTest, ARunStartingDuringAnotherRunsStoreLeavesThatStoreWhole) {
+  StartSaveFileRun();
+  std::vector<uint8_t> stored = DefaultsWithVolume(8);
+  ASSERT_EQ(pipe(heldToParent), 0);
+  ASSERT_EQ(pipe(parentToHeld), 0);
+  std::fflush(nullptr);
+  pid_t child = fork();
+  if (child == 0) {
+    close(heldToParent[0]);
+    close(parentToHeld[1]);
+    auto bank = std::make_shared<platform::ByteBufferData>();
+    bank->bytes = stored;
+    platform::StoreResult result = platform::StoreReplacing(bank, ".000bin", {.temporaryMade = HoldTheFirstTemporary});
+    _exit(result.outcome == platform::StoreOutcome::Replaced ? 0 : 1);
+  }
+  close(heldToParent[1]);
+  close(parentToHeld[0]);
+  char byte = 0;
+  bool held = read(heldToParent[0], &byte, 1) == 1;
+  if (held) {
+    StartSaveFileRun();
+    EXPECT_EQ(write(parentToHeld[1], &byte, 1), 1);
+  }
+  close(parentToHeld[1]);
+  close(heldToParent[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(held);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the held store failed";
+  EXPECT_EQ(ReadSaveBytes(".000bin"), stored);
+  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{".000bin"});
 }
 
 TEST_F(SaveFileTest, StartUpLoadsTheFileAndTheExitStoresTheSettings) {

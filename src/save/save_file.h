@@ -45,17 +45,3 @@ class SaveFile {
 };
 
 extern SaveFile saveFile;
-
-// Writes the bytes to a fresh file beside `path` and renames it over `path`, so
-// the old file stays whole until the new one is complete. A symbolic link is
-// followed to a regular file and that file replaced; a link that leads nowhere
-// is left alone. The new file keeps the old one's owner and permission bits; a
-// file without write permission, or one that is not a regular file, is left
-// alone and the store fails. Where the fresh file cannot be made (a folder that
-// may not be written) but the file may be written, it is rewritten in place.
-// `beforeRename`, when given, runs between the two steps; returning false
-// abandons the store there, leaving the temporary file as a crash would.
-// 1 when the file was replaced, StoredInPlace when it was rewritten in place,
-// 0 when the store failed, with errno saying why.
-constexpr int StoredInPlace = 2;
-int StoreReplacing(const platform::ByteBuffer& bytes, const std::string& path, bool (*beforeRename)() = nullptr);
