@@ -167,7 +167,7 @@ TEST(SoftRasterTest, AFillMixesByItsAlpha) {
 // remainder of, and washes of one colour. Rows start where a coordinate in 16.16 lies exactly
 // halfway between two steps, which rounds away from zero on both paths.
 TEST(SoftRasterTest, TheVectorPathsDrawWhatThePlainPathsDraw) {
-  if (BestSoftPaths() == SoftPaths::Plain) GTEST_SKIP() << "this processor has only the plain paths";
+  if (BestSoftPaths() == SoftPaths::Reference) GTEST_SKIP() << "this processor has only the plain paths";
   const SoftPicture pic = Patterned(23, 17);
   struct Case {
     float degrees, scaleX, scaleY;
@@ -243,7 +243,7 @@ TEST(SoftRasterTest, TheVectorPathsDrawWhatThePlainPathsDraw) {
     UseSoftPaths(BestSoftPaths());
     return frame;
   };
-  Frame plainFrame = drawAll(SoftPaths::Plain), vectorFrame = drawAll(BestSoftPaths());
+  Frame plainFrame = drawAll(SoftPaths::Reference), vectorFrame = drawAll(BestSoftPaths());
   ExpectSame(vectorFrame, plainFrame, 0);
 }
 
@@ -308,7 +308,7 @@ TEST(SoftRasterTest, OpaquePicturesPutDownWhatBlendingThemDoes) {
         UseSoftPaths(BestSoftPaths());
         return frame;
       };
-      ExpectSame(drawAll(BestSoftPaths(), 0), drawAll(SoftPaths::Plain, 360), 0);
+      ExpectSame(drawAll(BestSoftPaths(), 0), drawAll(SoftPaths::Reference, 360), 0);
     }
 }
 
@@ -328,7 +328,7 @@ TEST(SoftRasterTest, TheScaleToTheWindowMatchesSdlsStretch) {
     const int pitch = z.dstW + 3;
     std::vector<uint32_t> ours(static_cast<size_t>(pitch) * z.dstH, 0), sdls = ours;
     std::vector<uint32_t> plain = ours;
-    UseSoftPaths(SoftPaths::Plain);
+    UseSoftPaths(SoftPaths::Reference);
     SoftScaleNearest(src.data(), z.srcW, z.srcH, z.srcW, plain.data(), z.dstW, z.dstH, pitch);
     UseSoftPaths(BestSoftPaths());
     SoftScaleNearest(src.data(), z.srcW, z.srcH, z.srcW, ours.data(), z.dstW, z.dstH, pitch);
@@ -354,7 +354,7 @@ TEST(SoftRasterTest, TheScaleToTheWindowMatchesSdlsStretch) {
       for (int x = left; x < right; ++x) src[size_t(y) * z.srcW + x] ^= 0x00a5a5a5u;
     std::vector<uint32_t> whole(ours.size(), 0);
     SoftScaleNearest(src.data(), z.srcW, z.srcH, z.srcW, whole.data(), z.dstW, z.dstH, pitch);
-    for (SoftPaths paths : {SoftPaths::Plain, BestSoftPaths()}) {
+    for (SoftPaths paths : {SoftPaths::Reference, BestSoftPaths()}) {
       std::vector<uint32_t> part = ours;
       UseSoftPaths(paths);
       SoftScaleNearest(src.data(), z.srcW, z.srcH, z.srcW, part.data(), z.dstW, z.dstH, pitch, left, top, right,

@@ -21,15 +21,18 @@ namespace {
 using reference::OpaqueAlpha;
 using Op = SoftOp;
 
-const SoftKernels& KernelsFor(SoftPaths paths) {
-  if (paths == SoftPaths::Avx2)
-    if (const SoftKernels* avx2 = Avx2Kernels()) return *avx2;
-  if (const SoftKernels* sse2 = Sse2Kernels()) return *sse2;
-  return ReferenceKernels();
+// The loops of a set, or null where the set is not built or the processor lacks it.
+const SoftKernels* KernelsOf(SoftPaths paths) {
+  switch (paths) {
+    case SoftPaths::Reference: return &ReferenceKernels();
+    case SoftPaths::Sse2: return Sse2Kernels();
+    case SoftPaths::Avx2: return Avx2Kernels();
+  }
+  return nullptr;
 }
 
 SoftPaths paths = BestSoftPaths();
-const SoftKernels* kernels = &KernelsFor(paths);
+const SoftKernels* kernels = KernelsOf(paths);
 
 const SoftKernels& Kernels() { return *kernels; }
 
@@ -110,7 +113,7 @@ template <bool Vector>
 
 // Every row's set-up is its own sums from the placement (no steps from the row before), so the
 // vector rows, whose set-up is compiled for SSE4.1 (ceil and trunc are one instruction there),
-// start each row on the very values the plain rows do.
+// start each row on the very values the other rows do.
 template <Op O, bool Tinted, bool Vector>
 [[gnu::always_inline]] inline void TransformedRows(const SoftTarget& t, const SoftPicture& pic, const SoftPlacement& p,
                                                    double c, double s, const SoftWeights& tint) {
@@ -336,11 +339,15 @@ void Draw(const SoftTarget& t, const SoftPicture& pic, const SoftPlacement& p, c
 
 }  // namespace
 
-SoftPaths BestSoftPaths() { return Avx2Kernels() ? SoftPaths::Avx2 : SoftPaths::Plain; }
+SoftPaths BestSoftPaths() {
+  if (Avx2Kernels()) return SoftPaths::Avx2;
+  if (Sse2Kernels()) return SoftPaths::Sse2;
+  return SoftPaths::Reference;
+}
 
 void UseSoftPaths(SoftPaths wanted) {
-  paths = wanted == SoftPaths::Plain ? wanted : BestSoftPaths();
-  kernels = &KernelsFor(paths);
+  paths = KernelsOf(wanted) ? wanted : BestSoftPaths();
+  kernels = KernelsOf(paths);
 }
 
 SoftPicture MakeSoftPicture(const uint8_t* rgba, int width, int height, int stride) {

@@ -36,10 +36,11 @@ struct SoftPicture {
 };
 
 // Which inner loops draw: the widest vector ones this processor has (chosen when the program
-// starts), or the plain ones every processor runs, which tests compare them against.
-enum class SoftPaths { Plain, Avx2 };
+// starts), or narrower ones, down to the plain reference every processor runs (benchmarks and
+// tests compare them).
+enum class SoftPaths { Reference, Sse2, Avx2 };
 SoftPaths BestSoftPaths();
-void UseSoftPaths(SoftPaths paths);  // asking for more than the processor has gives the best it has
+void UseSoftPaths(SoftPaths paths);  // asking for loops this build or processor lacks gives the best it has
 
 // From RGBA bytes (rows `stride` bytes apart).
 SoftPicture MakeSoftPicture(const uint8_t* rgba, int width, int height, int stride);

@@ -7,9 +7,9 @@ namespace {
 
 using namespace reference;
 
-// The four texels from p (top left) mixed across each row by fu, then down by fv, each over 256.
+// The four texels from p (top left) mixed down each column by fv, then across by fu, each over 256.
 inline uint32_t Sample(const uint32_t* p, int stride, uint32_t fu, uint32_t fv) {
-  return Mix(Mix(p[0], p[1], fu), Mix(p[stride], p[stride + 1], fu), fv);
+  return Mix(Mix(p[0], p[stride], fv), Mix(p[1], p[stride + 1], fv), fu);
 }
 
 struct Reference {
