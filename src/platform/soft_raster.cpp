@@ -431,9 +431,9 @@ uint32_t NearestTexel(int i, int srcSize, int dstSize) {
   return std::min((step / 2 + uint32_t(i) * step) >> 16, uint32_t(srcSize - 1));
 }
 
-const SoftScaleColumns& ColumnsFor(int srcWidth, int dstWidth) {
-  static SoftScaleColumns c;
-  if (c.from == srcWidth && c.to == dstWidth) return c;
+}  // namespace
+
+void SoftMakeScaleColumns(int srcWidth, int dstWidth, SoftScaleColumns& c) {
   c.from = srcWidth;
   c.to = dstWidth;
   c.column.resize(size_t(dstWidth));
@@ -446,10 +446,7 @@ const SoftScaleColumns& ColumnsFor(int srcWidth, int dstWidth) {
     c.blockStart[b] = static_cast<int>(first);
     for (size_t k = 0; k < 8; ++k) c.spread[b][k] = static_cast<int32_t>(c.column[b * 8 + k] - first);
   }
-  return c;
 }
-
-}  // namespace
 
 void SoftScaledSpan(int from, int to, int srcSize, int dstSize, int& first, int& last) {
   first = last = 0;
@@ -473,7 +470,8 @@ void SoftScaledSpan(int from, int to, int srcSize, int dstSize, int& first, int&
 void SoftScaleNearest(const uint32_t* src, int srcWidth, int srcHeight, int srcPitch, uint32_t* dst, int dstWidth,
                       int dstHeight, int dstPitch, int left, int top, int right, int bottom) {
   if (srcWidth <= 0 || srcHeight <= 0 || dstWidth <= 0 || dstHeight <= 0) return;
-  const SoftScaleColumns& columns = ColumnsFor(srcWidth, dstWidth);
+  static SoftScaleColumns columns;  // the window's width seldom changes
+  if (columns.from != srcWidth || columns.to != dstWidth) SoftMakeScaleColumns(srcWidth, dstWidth, columns);
   const auto scaleRow = Kernels().scaleRow;
   int from, to, firstRow, endRow;
   SoftScaledSpan(left, right, srcWidth, dstWidth, from, to);

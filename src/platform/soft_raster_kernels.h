@@ -47,6 +47,9 @@ struct SoftScaleColumns {
   std::vector<std::array<int32_t, 8>> spread;  // each pixel's texel counted from blockStart
 };
 
+// The columns of a row scaled from srcWidth to dstWidth by nearest texels.
+void SoftMakeScaleColumns(int srcWidth, int dstWidth, SoftScaleColumns& columns);
+
 struct SoftKernels {
   // Texels onto pixels one to one; mirrored, the texels are read leftwards from `texels`.
   using PutRow = void (*)(uint32_t* out, const uint32_t* texels, int count, bool mirrored, const SoftWeights& tint);
