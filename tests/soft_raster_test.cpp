@@ -32,19 +32,27 @@ SoftPicture Patterned(int w, int h) {
   return MakeSoftPicture(rgba.data(), w, h, w * 4);
 }
 
+// A picture with clear columns and rows around it, which a blend skips.
+SoftPicture Framed(int w, int h) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const size_t i = static_cast<size_t>(y) * w + x;
+      rgba[i * 4] = static_cast<uint8_t>(37 * i);
+      rgba[i * 4 + 1] = static_cast<uint8_t>(91 * i + 13);
+      rgba[i * 4 + 2] = static_cast<uint8_t>(11 * i + 200);
+      const bool inside = x >= 3 && x < w - 2 && y >= 2 && y < h - 3;
+      rgba[i * 4 + 3] = inside ? static_cast<uint8_t>(i % 3 == 0 ? 255 : 40 + 7 * i) : 0;
+    }
+  return MakeSoftPicture(rgba.data(), w, h, w * 4);
+}
+
 struct Frame {
   std::vector<uint32_t> pixels = std::vector<uint32_t>(Width * Height, 0xff204060u);
   SoftTarget Target(int left = 0, int top = 0, int right = Width, int bottom = Height) {
     return SoftTarget{pixels.data(), Width, Height, left, top, right, bottom};
   }
 };
-
-int Difference(uint32_t a, uint32_t b) {
-  int most = 0;
-  for (int shift = 0; shift < 32; shift += 8)
-    most = std::max(most, std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)));
-  return most;
-}
 
 // A frame whose every pixel differs, so a blend that goes wrong shows.
 Frame Varied() {
@@ -54,9 +62,9 @@ Frame Varied() {
   return frame;
 }
 
-void ExpectSame(const Frame& got, const Frame& want, int tolerance = 0) {
+void ExpectSame(const Frame& got, const Frame& want) {
   for (int i = 0; i < Width * Height; ++i)
-    ASSERT_LE(Difference(got.pixels[i], want.pixels[i]), tolerance) << "at " << i % Width << "," << i / Width;
+    ASSERT_EQ(got.pixels[i], want.pixels[i]) << "at " << i % Width << "," << i / Width;
 }
 
 // The vector loops this build and this processor have.
@@ -132,26 +140,55 @@ TEST(SoftRasterTest, UprightRowsMatchTheGeneralPath) {
         }
 }
 
-// A size is first drawn directly, then from a copy resized once: the copy must give the same
-// pixels at every position, mirrored too.
+// A whole size is first drawn directly, then from a copy resized once and kept: the first draw, the
+// second, a draw from the kept copy elsewhere and a picture that never meets the copy must all put
+// down the very same bytes, mirrored either way or both, enlarged or shrunk, blended or copied,
+// tinted, about a turning point off the pixel grid, under a clip that cuts into the picture.
 TEST(SoftRasterTest, AResizedCopyDrawsWhatTheDirectDrawingDoes) {
-  SoftPicture cached = Patterned(13, 9);
   struct Case {
-    float left, top;
-    bool flipX, flipY;
+    int w, h;  // the first size drawn; 23 larger ones follow
+    bool framed, flipX, flipY;
+    SoftBlend blend;
+    SoftColour tint;
+    int clipLeft, clipTop;
   };
-  for (Case c : {Case{3, 4, false, false}, Case{20, 2, false, false}, Case{5, 11, true, false},
-                 Case{30, 20, false, true}, Case{-6, -3, true, true}}) {
-    SCOPED_TRACE(testing::Message() << c.left << "," << c.top << " flips " << c.flipX << c.flipY);
-    SoftPlacement place{c.left, c.top, c.left, c.top, c.left + 29, c.top + 17, 0, c.flipX, c.flipY};
-    Frame viaCopy, direct;
-    SoftDrawPicture(viaCopy.Target(), cached, place, SoftColour{}, SoftBlend::Blend);
-    // A fresh picture has never seen the size, so it draws directly.
-    SoftDrawPicture(direct.Target(), Patterned(13, 9), place, SoftColour{}, SoftBlend::Blend);
-    ExpectSame(viaCopy, direct, 2);  // mirrored, the two step through the texels from opposite ends
-  }
-  ASSERT_EQ(cached.resized.size(), 1u);
-  EXPECT_TRUE(cached.resized[0].copy);
+  const SoftColour plain{}, tinted{200, 120, 255, 160};
+  const Case cases[] = {
+      {29, 17, false, false, false, SoftBlend::Blend, plain, 0, 0},
+      {29, 17, false, true, false, SoftBlend::Blend, plain, 0, 0},
+      {29, 17, false, false, true, SoftBlend::Blend, plain, 0, 0},
+      {29, 17, false, true, true, SoftBlend::Blend, tinted, 0, 0},
+      {31, 23, true, false, false, SoftBlend::Blend, plain, 0, 0},
+      {31, 23, true, true, false, SoftBlend::Blend, plain, 0, 0},
+      {31, 23, true, true, true, SoftBlend::Blend, tinted, 0, 0},
+      {8, 6, true, true, false, SoftBlend::Blend, plain, 0, 0},
+      {40, 11, true, false, true, SoftBlend::Copy, plain, 0, 0},
+      {40, 11, false, true, false, SoftBlend::Copy, tinted, 0, 0},
+      {29, 17, true, true, false, SoftBlend::Blend, plain, 14, 12},  // the clip cuts the left
+      {29, 17, false, false, true, SoftBlend::Blend, plain, 2, 20},  // and the top
+  };
+  auto picture = [](const Case& c) { return c.framed ? Framed(13, 9) : Patterned(13, 9); };
+  // Rows whose samples start off the rectangle's edge land on other fractions than a step from it
+  // would only now and then: many sizes meet them.
+  for (const Case& c : cases)
+    for (int grow = 0; grow < 24; ++grow) {
+      const int w = c.w + grow, h = c.h + grow % 7;
+      SCOPED_TRACE(testing::Message() << w << "x" << h << (c.framed ? " framed" : "") << " flips " << c.flipX << c.flipY
+                                      << (c.blend == SoftBlend::Copy ? " copied" : "") << " clip " << c.clipLeft << ","
+                                      << c.clipTop);
+      const SoftPicture kept = picture(c);
+      auto place = [&](float left, float top) {
+        return SoftPlacement{left + 0.37f * w, top + 0.61f * h, left, top, left + w, top + h, 0, c.flipX, c.flipY};
+      };
+      for (auto [left, top] : {std::pair{9.0f, 4.0f}, {9.0f, 4.0f}, {20.0f, 15.0f}}) {
+        Frame fromKept = Varied(), direct = Varied();
+        SoftDrawPicture(fromKept.Target(c.clipLeft, c.clipTop), kept, place(left, top), c.tint, c.blend);
+        SoftDrawPicture(direct.Target(c.clipLeft, c.clipTop), picture(c), place(left, top), c.tint, c.blend);
+        ExpectSame(fromKept, direct);
+      }
+      const bool copied = !kept.resized.empty() && kept.resized[0].copy;
+      EXPECT_EQ(copied, c.clipLeft <= 9) << "a copy is kept only where it draws what drawing does";
+    }
 }
 
 // The copies a picture keeps are bounded in number and in bytes, and a size too large is never

@@ -113,8 +113,9 @@ template <bool Vector>
 
 // Every row's set-up is its own sums from the placement (no steps from the row before), so the
 // vector rows, whose set-up is compiled for SSE4.1 (ceil and trunc are one instruction there),
-// start each row on the very values the other rows do.
-template <Op O, bool Tinted, bool Vector>
+// start each row on the very values the other rows do. Narrowed, only the part of the rectangle
+// whose samples reach a shown texel is visited, as blending needs.
+template <Op O, bool Tinted, bool Vector, bool Narrowed>
 [[gnu::always_inline]] inline void TransformedRows(const SoftTarget& t, const SoftPicture& pic, const SoftPlacement& p,
                                                    double c, double s, const SoftWeights& tint) {
   // The rectangle's edges as seen from the turning point.
@@ -123,9 +124,8 @@ template <Op O, bool Tinted, bool Vector>
   const double width = right - left, height = bottom - top;
   // Texels per pixel along the rectangle's two sides.
   const double su = pic.width / width * (p.flipX ? -1 : 1), sv = pic.height / height * (p.flipY ? -1 : 1);
-  // Blending visits only the part of the rectangle whose samples reach a shown texel.
   double spanLeft = left, spanRight = right, spanTop = top, spanBottom = bottom;
-  if constexpr (O == Op::Blend) {
+  if constexpr (Narrowed) {
     auto narrow = [](double from, double size, int texels, int shown0, int shown1, bool flip, double& lo, double& hi) {
       int k0 = std::max(0, shown0 - 1), k1 = std::min(texels, shown1 + 1);
       if (flip) std::tie(k0, k1) = std::pair(texels - k1, texels - k0);
@@ -178,25 +178,25 @@ template <Op O, bool Tinted, bool Vector>
 }
 
 #if defined(__x86_64__) && defined(__SSE2__)
-template <Op O, bool Tinted>
+template <Op O, bool Tinted, bool Narrowed>
 __attribute__((target("sse4.1"))) void VectorTransformed(const SoftTarget& t, const SoftPicture& pic,
                                                          const SoftPlacement& p, double c, double s,
                                                          const SoftWeights& tint) {
-  TransformedRows<O, Tinted, true>(t, pic, p, c, s, tint);
+  TransformedRows<O, Tinted, true, Narrowed>(t, pic, p, c, s, tint);
 }
 #endif
 
-template <Op O, bool Tinted>
+template <Op O, bool Tinted, bool Narrowed = O == Op::Blend>
 void DrawTransformed(const SoftTarget& t, const SoftPicture& pic, const SoftPlacement& p, double c, double s,
                      const SoftWeights& tint) {
 #if defined(__x86_64__) && defined(__SSE2__)
   // Processors with AVX2 have SSE4.1.
   if (paths == SoftPaths::Avx2) {
-    VectorTransformed<O, Tinted>(t, pic, p, c, s, tint);
+    VectorTransformed<O, Tinted, Narrowed>(t, pic, p, c, s, tint);
     return;
   }
 #endif
-  TransformedRows<O, Tinted, false>(t, pic, p, c, s, tint);
+  TransformedRows<O, Tinted, false, Narrowed>(t, pic, p, c, s, tint);
 }
 
 // Repeats the edge texels into the border and finds the shown texels, and whether all are opaque.
@@ -277,14 +277,18 @@ uint64_t resizeClock = 0;
 
 size_t BytesOf(const SoftPicture& pic) { return pic.texels.size() * sizeof(uint32_t); }
 
-// The picture resized to width x height upright, or null while that size has been asked for only
-// once (a growing picture never comes back to a size, and would pay for copies it never reuses).
-const SoftPicture* ResizedCopy(const SoftPicture& pic, int width, int height) {
+// The picture resized to width x height, mirrored as asked, or null while that size has been asked
+// for only once (a growing picture never comes back to a size, and would pay for copies it never
+// reuses). The copy holds the samples the drawing would take, from the same first pixel of each
+// row and with the same steps: narrowed, its rows start where a blend's do and it holds only what
+// a blend visits.
+const SoftPicture* ResizedCopy(const SoftPicture& pic, int width, int height, bool flipX, bool flipY, bool narrowed) {
   const size_t bytes = static_cast<size_t>(width + 2) * (height + 2) * sizeof(uint32_t);
   if (bytes > ResizedBytesPerPicture / 4) return nullptr;
   auto& copies = pic.resized;
   for (SoftResized& r : copies) {
-    if (r.width != width || r.height != height) continue;
+    if (r.width != width || r.height != height || r.flipX != flipX || r.flipY != flipY || r.narrowed != narrowed)
+      continue;
     r.lastUse = ++resizeClock;
     if (!r.copy) {
       auto copy = std::make_unique<SoftPicture>();
@@ -292,8 +296,11 @@ const SoftPicture* ResizedCopy(const SoftPicture& pic, int width, int height) {
       copy->height = height;
       copy->texels.assign(static_cast<size_t>(width + 2) * (height + 2), 0);
       SoftTarget inside{copy->texels.data() + width + 3, width + 2, height, 0, 0, width, height};
-      SoftPlacement whole{0, 0, 0, 0, float(width), float(height), 0, false, false};
-      DrawTransformed<Op::Keep, false>(inside, pic, whole, 1, 0, SoftWeights{});
+      SoftPlacement whole{0, 0, 0, 0, float(width), float(height), 0, flipX, flipY};
+      if (narrowed)
+        DrawTransformed<Op::Keep, false, true>(inside, pic, whole, 1, 0, SoftWeights{});
+      else
+        DrawTransformed<Op::Keep, false, false>(inside, pic, whole, 1, 0, SoftWeights{});
       FinishPicture(*copy);
       r.copy = std::move(copy);
     }
@@ -310,26 +317,40 @@ const SoftPicture* ResizedCopy(const SoftPicture& pic, int width, int height) {
                                    [](const SoftResized& a, const SoftResized& b) { return a.lastUse < b.lastUse; });
     copies.erase(oldest);
   }
-  copies.push_back(SoftResized{width, height, ++resizeClock, nullptr});
+  copies.push_back(SoftResized{width, height, flipX, flipY, narrowed, ++resizeClock, nullptr});
   return nullptr;
 }
 
 bool IsWhole(float v) { return v == std::floor(v); }
+
+// A copy drawn at the origin samples where the picture drawn here would when the sums of the
+// placement are exact (a turning point with bits below 2^-31 would round them) and the clip does not
+// move where the rows start.
+bool CopyDrawsAsDrawing(const SoftTarget& t, const SoftPlacement& p) {
+  auto onGrid = [](float v) { return v == 0 || std::fabs(v) >= 1.0f / 256; };
+  return onGrid(p.x) && onGrid(p.y) && t.clipLeft <= p.left;
+}
 
 template <Op O, bool Tinted>
 void Draw(const SoftTarget& t, const SoftPicture& pic, const SoftPlacement& p, const SoftWeights& tint) {
   if (p.degrees == 0 && IsWhole(p.left) && IsWhole(p.top) && IsWhole(p.right) && IsWhole(p.bottom)) {
     const int left = static_cast<int>(p.left), top = static_cast<int>(p.top);
     const int width = static_cast<int>(p.right) - left, height = static_cast<int>(p.bottom) - top;
-    const SoftPicture* upright = width == pic.width && height == pic.height ? &pic : ResizedCopy(pic, width, height);
+    const bool ownSize = width == pic.width && height == pic.height;
+    const SoftPicture* upright = ownSize ? &pic
+                                 : CopyDrawsAsDrawing(t, p)
+                                     ? ResizedCopy(pic, width, height, p.flipX, p.flipY, O == Op::Blend)
+                                     : nullptr;
     if (upright) {
+      // A copy is mirrored already.
+      const bool flipX = ownSize && p.flipX, flipY = ownSize && p.flipY;
       // Blended, an opaque texel whose tint keeps its alpha replaces the pixel: exactly a copy.
       if constexpr (O == Op::Blend)
         if (upright->opaque && tint.a == 256) {
-          DrawUnscaled<Op::Copy, Tinted>(t, *upright, left, top, p.flipX, p.flipY, tint);
+          DrawUnscaled<Op::Copy, Tinted>(t, *upright, left, top, flipX, flipY, tint);
           return;
         }
-      DrawUnscaled<O, Tinted>(t, *upright, left, top, p.flipX, p.flipY, tint);
+      DrawUnscaled<O, Tinted>(t, *upright, left, top, flipX, flipY, tint);
       return;
     }
   }

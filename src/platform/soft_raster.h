@@ -13,10 +13,13 @@ namespace platform::detail {
 // repeats the edge texels, so smooth sampling clamps to the edge without testing for it.
 struct SoftPicture;
 
-// An upright copy of a picture resized to one size, kept once that size is drawn a second time:
-// the bubbles bounce through a few sizes, and the copy costs the same whatever the position.
+// An upright copy of a picture resized to one size and mirrored one way, kept once that size is
+// drawn a second time: the bubbles bounce through a few sizes, and the copy costs the same whatever
+// the position. It puts down the very bytes drawing the picture there does.
 struct SoftResized {
   int width = 0, height = 0;
+  bool flipX = false, flipY = false;
+  bool narrowed = false;  // made for blending: only the samples a blend visits
   uint64_t lastUse = 0;
   std::unique_ptr<SoftPicture> copy;  // empty until the size comes again
 };
