@@ -324,8 +324,8 @@ const SoftPicture* ResizedCopy(const SoftPicture& pic, int width, int height, bo
 bool IsWhole(float v) { return v == std::floor(v); }
 
 // A copy drawn at the origin samples where the picture drawn here would when the sums of the
-// placement are exact (a turning point with bits below 2^-31 would round them) and the clip does not
-// move where the rows start.
+// placement are exact in doubles (they are unless the turning point lies nearer the origin than
+// 1/256 but not on it, with bits too fine) and the clip does not move where the rows start.
 bool CopyDrawsAsDrawing(const SoftTarget& t, const SoftPlacement& p) {
   auto onGrid = [](float v) { return v == 0 || std::fabs(v) >= 1.0f / 256; };
   return onGrid(p.x) && onGrid(p.y) && t.clipLeft <= p.left;
@@ -337,10 +337,9 @@ void Draw(const SoftTarget& t, const SoftPicture& pic, const SoftPlacement& p, c
     const int left = static_cast<int>(p.left), top = static_cast<int>(p.top);
     const int width = static_cast<int>(p.right) - left, height = static_cast<int>(p.bottom) - top;
     const bool ownSize = width == pic.width && height == pic.height;
-    const SoftPicture* upright = ownSize ? &pic
-                                 : CopyDrawsAsDrawing(t, p)
-                                     ? ResizedCopy(pic, width, height, p.flipX, p.flipY, O == Op::Blend)
-                                     : nullptr;
+    const SoftPicture* upright = &pic;
+    if (!ownSize)
+      upright = CopyDrawsAsDrawing(t, p) ? ResizedCopy(pic, width, height, p.flipX, p.flipY, O == Op::Blend) : nullptr;
     if (upright) {
       // A copy is mirrored already.
       const bool flipX = ownSize && p.flipX, flipY = ownSize && p.flipY;

@@ -14,12 +14,15 @@ inline uint32_t Sample(const uint32_t* p, int stride, uint32_t fu, uint32_t fv) 
 
 struct Reference {
   template <SoftOp O, bool Tinted>
-  static void PutRow(uint32_t* out, const uint32_t* texels, int count, bool mirrored, const SoftWeights& tint) {
+  static void PutRow(uint32_t* out, const uint32_t* texels, int count, bool mirrored, const SoftWeights& weights) {
+    const SoftWeights tint = weights;  // held apart from the pixels written, so kept in registers
     for (int i = 0; i < count; ++i) Put<O, Tinted>(out[i], mirrored ? texels[-i] : texels[i], tint);
   }
 
   template <SoftOp O, bool Tinted>
-  static void SampleRow(uint32_t* out, int count, const SoftSampledRow& r, const SoftWeights& tint) {
+  static void SampleRow(uint32_t* out, int count, const SoftSampledRow& row, const SoftWeights& weights) {
+    const SoftSampledRow r = row;
+    const SoftWeights tint = weights;
     for (int i = 0; i < count; ++i) {
       const SamplePoint at = PointOf(r, i);
       if (O == SoftOp::Blend && AllClear(at.texel, r.stride)) continue;

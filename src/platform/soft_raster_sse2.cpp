@@ -88,7 +88,8 @@ inline void Put4(uint32_t* out, __m128i s, __m128i tint) {
 
 struct Sse2 {
   template <SoftOp O, bool Tinted>
-  static void PutRow(uint32_t* out, const uint32_t* texels, int count, bool mirrored, const SoftWeights& w) {
+  static void PutRow(uint32_t* out, const uint32_t* texels, int count, bool mirrored, const SoftWeights& weights) {
+    const SoftWeights w = weights;
     const __m128i tint = TintLanes(w);
     int i = 0;
     if (mirrored) {
@@ -105,7 +106,8 @@ struct Sse2 {
   }
 
   template <SoftOp O, bool Tinted>
-  static void SampleRow(uint32_t* out, int count, const SoftSampledRow& r, const SoftWeights& w) {
+  static void SampleRow(uint32_t* out, int count, const SoftSampledRow& row, const SoftWeights& w) {
+    const SoftSampledRow r = row;  // held apart from the pixels written, so kept in registers
     const __m128i tint = TintLanes(w);
     for (int i = 0; i < count; ++i) {
       const reference::SamplePoint at = reference::PointOf(r, i);
