@@ -43,7 +43,7 @@ void OpenFullHdWindow() {
 }
 
 // A world built on the SDL backend in a 1920 x 1080 window, drawn by the inner loops the
-// benchmark's argument names (0 the plain ones, 1 the widest vector ones the processor has).
+// benchmark's argument names (0 the plain reference, 1 SSE2, 2 AVX2, or the widest the processor has).
 void StartFrameBenchmark(benchmark::State& state, void (*build)()) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_RENDER_DRIVER", "software", 1);
@@ -73,7 +73,7 @@ void BM_PlayFrameDrawnInMemory(benchmark::State& state) {
   state.counters["window_width"] = surface ? surface->w : 0;
   StopFrameBenchmark();
 }
-BENCHMARK(BM_PlayFrameDrawnInMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayFrameDrawnInMemory)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // An ordinary frame of play, as bench/cpu_beside_peer.sh plays it: the first stage of the first
 // girl, the pointer sweeping the field and the ball launched, drawn in memory and presented to a
@@ -92,6 +92,6 @@ void BM_PlayFrameAsPlayed(benchmark::State& state) {
   }
   StopFrameBenchmark();
 }
-BENCHMARK(BM_PlayFrameAsPlayed)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayFrameAsPlayed)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

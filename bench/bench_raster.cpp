@@ -87,8 +87,8 @@ void BM_GirlParts(benchmark::State& state) {
   UseSoftPaths(BestSoftPaths());
   state.SetItemsProcessed(state.iterations());
 }
-// By the inner loops drawing: 0 the plain ones, 1 the widest vector ones the processor has.
-BENCHMARK(BM_GirlParts)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// By the inner loops drawing: 0 the plain reference, 1 SSE2, 2 AVX2 (or the widest the processor has).
+BENCHMARK(BM_GirlParts)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // The field's background: 16 x 12 opaque tiles, blended (as the game draws them), every sixth mirrored.
 void BM_OpaqueTiles(benchmark::State& state) {

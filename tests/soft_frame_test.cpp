@@ -57,9 +57,9 @@ struct Scene {
     d.picture = pictures[size_t(Pick(3))];
     const float left = float(Pick(Width + 20) - 20), top = float(Pick(Height + 20) - 20);
     const bool ownSize = Pick(2) == 0;
-    // Scaled, it is never a whole size: a resized copy, kept once a size is seen twice, may differ
-    // from direct drawing by a level, and the two frames here would meet it at different times.
-    const float w = ownSize ? float(d.picture->width) : float(5 + Pick(40)) + 0.5f;
+    // Scaled to a whole size half the time, which a resized copy draws once the size comes again:
+    // the two frames here meet the copy at different times.
+    const float w = ownSize ? float(d.picture->width) : float(5 + Pick(40)) + (Pick(2) ? 0.5f : 0.0f);
     const float h = ownSize ? float(d.picture->height) : float(5 + Pick(30));
     const float degrees = Pick(2) ? 0.0f : float(Pick(720) - 360) / 4;
     d.place =

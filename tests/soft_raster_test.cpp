@@ -1,13 +1,18 @@
-// Drawing into a frame in memory: the fast paths (upright rows four pixels at a time, resized
-// copies kept for sizes drawn again) must put down what the general turned path does.
+// Drawing into a frame in memory: the fast paths (upright rows, resized copies kept for sizes drawn
+// again) must put down what the general turned path does, and every set of vector loops what the
+// plain reference loops put down, with no difference allowed.
 #include "platform/soft_raster.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
+#include <random>
 #include <tuple>
 #include <vector>
+
+#include "platform/soft_raster_kernels.h"
 
 using namespace platform::detail;
 
@@ -27,19 +32,27 @@ SoftPicture Patterned(int w, int h) {
   return MakeSoftPicture(rgba.data(), w, h, w * 4);
 }
 
+// A picture with clear columns and rows around it, which a blend skips.
+SoftPicture Framed(int w, int h) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const size_t i = static_cast<size_t>(y) * w + x;
+      rgba[i * 4] = static_cast<uint8_t>(37 * i);
+      rgba[i * 4 + 1] = static_cast<uint8_t>(91 * i + 13);
+      rgba[i * 4 + 2] = static_cast<uint8_t>(11 * i + 200);
+      const bool inside = x >= 3 && x < w - 2 && y >= 2 && y < h - 3;
+      rgba[i * 4 + 3] = inside ? static_cast<uint8_t>(i % 3 == 0 ? 255 : 40 + 7 * i) : 0;
+    }
+  return MakeSoftPicture(rgba.data(), w, h, w * 4);
+}
+
 struct Frame {
   std::vector<uint32_t> pixels = std::vector<uint32_t>(Width * Height, 0xff204060u);
   SoftTarget Target(int left = 0, int top = 0, int right = Width, int bottom = Height) {
     return SoftTarget{pixels.data(), Width, Height, left, top, right, bottom};
   }
 };
-
-int Difference(uint32_t a, uint32_t b) {
-  int most = 0;
-  for (int shift = 0; shift < 32; shift += 8)
-    most = std::max(most, std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)));
-  return most;
-}
 
 // A frame whose every pixel differs, so a blend that goes wrong shows.
 Frame Varied() {
@@ -49,9 +62,59 @@ Frame Varied() {
   return frame;
 }
 
-void ExpectSame(const Frame& got, const Frame& want, int tolerance) {
+void ExpectSame(const Frame& got, const Frame& want) {
   for (int i = 0; i < Width * Height; ++i)
-    ASSERT_LE(Difference(got.pixels[i], want.pixels[i]), tolerance) << "at " << i % Width << "," << i / Width;
+    ASSERT_EQ(got.pixels[i], want.pixels[i]) << "at " << i % Width << "," << i / Width;
+}
+
+// The vector loops this build and this processor have.
+std::vector<SoftPaths> VectorPaths() {
+  std::vector<SoftPaths> paths;
+  if (Sse2Kernels()) paths.push_back(SoftPaths::Sse2);
+  if (Avx2Kernels()) paths.push_back(SoftPaths::Avx2);
+  return paths;
+}
+
+struct KernelSet {
+  const char* name;
+  const SoftKernels* kernels;
+};
+
+std::vector<KernelSet> VectorKernels() {
+  std::vector<KernelSet> sets;
+  if (const SoftKernels* k = Sse2Kernels()) sets.push_back({"SSE2", k});
+  if (const SoftKernels* k = Avx2Kernels()) sets.push_back({"AVX2", k});
+  return sets;
+}
+
+// Texels in runs of one kind, so groups of four or eight all clear or all opaque come up as well as
+// mixed ones: clear, opaque, the faintest, nearly opaque, any alpha.
+std::vector<uint32_t> RandomTexels(std::mt19937& random, size_t count) {
+  std::vector<uint32_t> texels;
+  while (texels.size() < count) {
+    const uint32_t kind = random() % 5, run = 1 + random() % 12;
+    for (uint32_t k = 0; k < run && texels.size() < count; ++k) {
+      const uint32_t any = random() & 255, alphas[] = {0, 255, 1, 254, any};
+      texels.push_back(alphas[kind == 4 ? random() % 5 : kind] << 24 | (random() & 0xffffffu));
+    }
+  }
+  return texels;
+}
+
+// Tints that keep every channel, clear every one, lower the alpha, and any.
+std::vector<SoftColour> Tints(std::mt19937& random) {
+  return {SoftColour{},
+          SoftColour{0, 0, 0, 0},
+          SoftColour{200, 120, 255, 160},
+          SoftColour{255, 255, 255, 7},
+          SoftColour{1, 254, 128, 255},
+          SoftColour{uint8_t(random()), uint8_t(random()), uint8_t(random()), uint8_t(random())}};
+}
+
+std::vector<uint32_t> RandomPixels(std::mt19937& random, size_t count) {
+  std::vector<uint32_t> pixels(count);
+  for (uint32_t& p : pixels) p = 0xff000000u | (random() & 0xffffffu);
+  return pixels;
 }
 
 }  // namespace
@@ -73,30 +136,59 @@ TEST(SoftRasterTest, UprightRowsMatchTheGeneralPath) {
           SoftDrawPicture(fast.Target(), pic, place, tint, blend);
           place.degrees = 360;
           SoftDrawPicture(general.Target(), pic, place, tint, blend);
-          ExpectSame(fast, general, 2);
+          ExpectSame(fast, general);
         }
 }
 
-// A size is first drawn directly, then from a copy resized once: the copy must give the same
-// pixels at every position, mirrored too.
+// A whole size is first drawn directly, then from a copy resized once and kept: the first draw, the
+// second, a draw from the kept copy elsewhere and a picture that never meets the copy must all put
+// down the very same bytes, mirrored either way or both, enlarged or shrunk, blended or copied,
+// tinted, about a turning point off the pixel grid, under a clip that cuts into the picture.
 TEST(SoftRasterTest, AResizedCopyDrawsWhatTheDirectDrawingDoes) {
-  SoftPicture cached = Patterned(13, 9);
   struct Case {
-    float left, top;
-    bool flipX, flipY;
+    int w, h;  // the first size drawn; 23 larger ones follow
+    bool framed, flipX, flipY;
+    SoftBlend blend;
+    SoftColour tint;
+    int clipLeft, clipTop;
   };
-  for (Case c : {Case{3, 4, false, false}, Case{20, 2, false, false}, Case{5, 11, true, false},
-                 Case{30, 20, false, true}, Case{-6, -3, true, true}}) {
-    SCOPED_TRACE(testing::Message() << c.left << "," << c.top << " flips " << c.flipX << c.flipY);
-    SoftPlacement place{c.left, c.top, c.left, c.top, c.left + 29, c.top + 17, 0, c.flipX, c.flipY};
-    Frame viaCopy, direct;
-    SoftDrawPicture(viaCopy.Target(), cached, place, SoftColour{}, SoftBlend::Blend);
-    // A fresh picture has never seen the size, so it draws directly.
-    SoftDrawPicture(direct.Target(), Patterned(13, 9), place, SoftColour{}, SoftBlend::Blend);
-    ExpectSame(viaCopy, direct, 2);  // mirrored, the two step through the texels from opposite ends
-  }
-  ASSERT_EQ(cached.resized.size(), 1u);
-  EXPECT_TRUE(cached.resized[0].copy);
+  const SoftColour plain{}, tinted{200, 120, 255, 160};
+  const Case cases[] = {
+      {29, 17, false, false, false, SoftBlend::Blend, plain, 0, 0},
+      {29, 17, false, true, false, SoftBlend::Blend, plain, 0, 0},
+      {29, 17, false, false, true, SoftBlend::Blend, plain, 0, 0},
+      {29, 17, false, true, true, SoftBlend::Blend, tinted, 0, 0},
+      {31, 23, true, false, false, SoftBlend::Blend, plain, 0, 0},
+      {31, 23, true, true, false, SoftBlend::Blend, plain, 0, 0},
+      {31, 23, true, true, true, SoftBlend::Blend, tinted, 0, 0},
+      {8, 6, true, true, false, SoftBlend::Blend, plain, 0, 0},
+      {40, 11, true, false, true, SoftBlend::Copy, plain, 0, 0},
+      {40, 11, false, true, false, SoftBlend::Copy, tinted, 0, 0},
+      {29, 17, true, true, false, SoftBlend::Blend, plain, 14, 12},  // the clip cuts the left
+      {29, 17, false, false, true, SoftBlend::Blend, plain, 2, 20},  // and the top
+  };
+  auto picture = [](const Case& c) { return c.framed ? Framed(13, 9) : Patterned(13, 9); };
+  // Rows whose samples start off the rectangle's edge land on other fractions than a step from it
+  // would only now and then: many sizes meet them.
+  for (const Case& c : cases)
+    for (int grow = 0; grow < 24; ++grow) {
+      const int w = c.w + grow, h = c.h + grow % 7;
+      SCOPED_TRACE(testing::Message() << w << "x" << h << (c.framed ? " framed" : "") << " flips " << c.flipX << c.flipY
+                                      << (c.blend == SoftBlend::Copy ? " copied" : "") << " clip " << c.clipLeft << ","
+                                      << c.clipTop);
+      const SoftPicture kept = picture(c);
+      auto place = [&](float left, float top) {
+        return SoftPlacement{left + 0.37f * w, top + 0.61f * h, left, top, left + w, top + h, 0, c.flipX, c.flipY};
+      };
+      for (auto [left, top] : {std::pair{9.0f, 4.0f}, {9.0f, 4.0f}, {20.0f, 15.0f}}) {
+        Frame fromKept = Varied(), direct = Varied();
+        SoftDrawPicture(fromKept.Target(c.clipLeft, c.clipTop), kept, place(left, top), c.tint, c.blend);
+        SoftDrawPicture(direct.Target(c.clipLeft, c.clipTop), picture(c), place(left, top), c.tint, c.blend);
+        ExpectSame(fromKept, direct);
+      }
+      const bool copied = !kept.resized.empty() && kept.resized[0].copy;
+      EXPECT_EQ(copied, c.clipLeft <= 9) << "a copy is kept only where it draws what drawing does";
+    }
 }
 
 // The copies a picture keeps are bounded in number and in bytes, and a size too large is never
@@ -145,29 +237,145 @@ TEST(SoftRasterTest, NothingIsDrawnOutsideTheClip) {
     }
 }
 
-// Blended fills, four pixels at a time and the rest one by one, mix by the alpha.
+// A wash mixes by its alpha, a weight of alpha + alpha / 128 over 256, rounded down: alpha 64 over
+// 0x20, 0x40, 0x60 gives (32 * 192 + 250 * 64) / 256 = 86.5, (64 * 192 + 10 * 64) / 256 = 50.5 and
+// (96 * 192 + 130 * 64) / 256 = 104.5; alpha 200 (a weight of 201) over them gives
+// (32 * 55 + 250 * 201) / 256 = 203.1, (64 * 55 + 10 * 201) / 256 = 21.6 and
+// (96 * 55 + 130 * 201) / 256 = 122.7.
 TEST(SoftRasterTest, AFillMixesByItsAlpha) {
-  for (int width : {1, 3, 4, 7, 13}) {
-    Frame frame;
-    SoftFill(frame.Target(), 2, 2, 2 + width, 3, SoftColour{250, 10, 130, 64}, SoftBlend::Blend);
-    for (int x = 2; x < 2 + width; ++x) {
-      uint32_t p = frame.pixels[2 * Width + x];
-      // Over 0x20, 0x40, 0x60 a quarter of the way to the colour.
-      EXPECT_NEAR(int((p >> 16) & 255), 0x20 + (250 - 0x20) / 4, 2);
-      EXPECT_NEAR(int((p >> 8) & 255), 0x40 - (0x40 - 10) / 4, 2);
-      EXPECT_NEAR(int(p & 255), 0x60 + (130 - 0x60) / 4, 2);
+  for (auto [alpha, want] : {std::pair<uint8_t, uint32_t>{64, 0xff563268u}, {200, 0xffcb157au}})
+    for (int width : {1, 3, 4, 7, 8, 13, 17}) {
+      Frame frame;
+      SoftFill(frame.Target(), 2, 2, 2 + width, 3, SoftColour{250, 10, 130, alpha}, SoftBlend::Blend);
+      for (int x = 2; x < 2 + width; ++x) EXPECT_EQ(frame.pixels[2 * Width + x], want) << "at " << x;
+      EXPECT_EQ(frame.pixels[2 * Width + 2 + width], 0xff204060u);
     }
-    EXPECT_EQ(frame.pixels[2 * Width + 2 + width], 0xff204060u);
+}
+
+// A smooth sample mixes down each column, then across, each time rounding down: a 2 x 2 picture lit
+// only at its top left, sampled halfway across and 1/256 down, is (255 * 255 / 256 = 254.0) down,
+// then 254 / 2 = 127 across (mixing across first would give 127 * 255 / 256 = 126.5 down).
+TEST(SoftRasterTest, ASmoothSampleMixesDownThenAcross) {
+  const uint8_t rgba[16] = {255, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+  const SoftPicture pic = MakeSoftPicture(rgba, 2, 2, 8);
+  const SoftSampledRow row{pic.texels.data(), 4, 16, 0x8000, 0x0100, 0, 0, (2 << 16) - 1, (2 << 16) - 1};
+  uint32_t out = 0;
+  ReferenceKernels().sampleRow[int(SoftOp::Copy)][0](&out, 1, row, SoftWeights{});
+  EXPECT_EQ(out, 0xff7f0000u);
+  for (const KernelSet& set : VectorKernels()) {
+    uint32_t vector = 0;
+    set.kernels->sampleRow[int(SoftOp::Copy)][0](&vector, 1, row, SoftWeights{});
+    EXPECT_EQ(vector, out) << set.name;
   }
 }
 
-// The vector loops chosen for this processor put down the very bytes the plain loops do (a bound
-// of zero): turned and scaled pictures, mirrored, tinted, copied, blended over a varied frame and
+// Each set of vector loops puts down the very bytes the reference does, loop by loop, on the same
+// rows: every op with and without a tint, rows of every length their groups of four and eight
+// leave a remainder of, mirrored or not; sampled rows whose coordinates sit on texel centres,
+// halfway, at the last fraction, step backwards, leave the picture on either side (and are held
+// inside it) or wrap round; washes of every alpha that mixes; scales to the window that enlarge,
+// shrink or keep the size, from any first to any last pixel.
+TEST(SoftRasterTest, EveryVectorLoopPutsDownWhatTheReferenceDoes) {
+  if (VectorKernels().empty()) GTEST_SKIP() << "this build has only the reference loops";
+  std::mt19937 random(20261217);
+  const SoftKernels& reference = ReferenceKernels();
+  const std::vector<SoftColour> tints = Tints(random);
+  constexpr int Pad = 12;  // pixels either side of a row, which no loop may touch
+  for (const KernelSet& set : VectorKernels()) {
+    SCOPED_TRACE(set.name);
+    for (int op = 0; op < 3; ++op)
+      for (int tinted = 0; tinted < 2; ++tinted)
+        for (const SoftColour& colour : tints) {
+          const SoftWeights tint(colour);
+          SCOPED_TRACE(testing::Message() << "op " << op << " tinted " << tinted << " tint alpha " << int(colour.a));
+          for (int count = 0; count <= 37; ++count)
+            for (bool mirrored : {false, true}) {
+              const std::vector<uint32_t> texels = RandomTexels(random, size_t(count + 2 * Pad));
+              std::vector<uint32_t> want = RandomPixels(random, size_t(count + 2 * Pad)), got = want;
+              const uint32_t* from = texels.data() + Pad + (mirrored ? count - 1 : 0);
+              reference.putRow[op][tinted](want.data() + Pad, from, count, mirrored, tint);
+              set.kernels->putRow[op][tinted](got.data() + Pad, from, count, mirrored, tint);
+              ASSERT_EQ(got, want) << "upright row of " << count << (mirrored ? " mirrored" : "");
+            }
+        }
+
+    struct Sampling {
+      int w, h;
+      int32_t u, v, du, dv;  // 16.16 texels
+    };
+    const Sampling samplings[] = {
+        {9, 5, 0, 0, 0x10000, 0},                           // texel centres along a row
+        {9, 5, 0x8000, 0x18000, 0x10000, 0},                // halfway between them
+        {9, 5, 0xff00, 0x2ff00, 0x2000, 0x300},             // the last fraction, enlarged
+        {23, 17, (23 << 16) - 1, 0x40000, -40000, 3000},    // backwards, as mirrored
+        {23, 17, -200000, (17 << 16) + 5000, 90000, -7},    // from outside on the left and below
+        {23, 17, 0x30000, -0x50000, 60000, 25000},          // from above, turned
+        {2, 2, 0x8000, 0x8000, 777, -1234},                 // a tiny picture drawn huge
+        {1, 1, -0x8000, 0x4000, 0x3000, 0x3000},            // one texel
+        {23, 17, INT32_MAX - 100000, 0x20000, 0x10000, 0},  // wrapping round, held inside
+        {23, 17, 0x10000, 0x10000, -0x10000, 0x10000},      // steps of whole texels down and back
+    };
+    std::vector<Sampling> all(std::begin(samplings), std::end(samplings));
+    for (int k = 0; k < 40; ++k) {
+      const int w = 1 + int(random() % 30), h = 1 + int(random() % 20);
+      auto within = [&](int size) { return int32_t(random() % uint32_t((size + 4) << 16)) - 0x20000; };
+      auto step = [&] { return int32_t(random() % 0x60000) - 0x30000; };
+      all.push_back({w, h, within(w), within(h), step(), step()});
+    }
+    for (const Sampling& c : all) {
+      std::vector<uint8_t> rgba(size_t(c.w) * c.h * 4);
+      const std::vector<uint32_t> texels = RandomTexels(random, size_t(c.w) * c.h);
+      for (size_t i = 0; i < texels.size(); ++i)
+        for (int b = 0; b < 4; ++b) rgba[i * 4 + b] = uint8_t(texels[i] >> (b == 3 ? 24 : 16 - 8 * b));
+      const SoftPicture pic = MakeSoftPicture(rgba.data(), c.w, c.h, c.w * 4);
+      const SoftSampledRow row{pic.texels.data(), c.w + 2,        int(pic.texels.size()), c.u, c.v, c.du, c.dv,
+                               (c.w << 16) - 1,   (c.h << 16) - 1};
+      for (int op = 0; op < 3; ++op)
+        for (int tinted = 0; tinted < 2; ++tinted)
+          for (int count : {1, 2, 3, 5, 7, 8, 9, 15, 16, 17, 31, 40}) {
+            const SoftWeights tint(tints[size_t(count) % tints.size()]);
+            std::vector<uint32_t> want = RandomPixels(random, size_t(count + 2 * Pad)), got = want;
+            reference.sampleRow[op][tinted](want.data() + Pad, count, row, tint);
+            set.kernels->sampleRow[op][tinted](got.data() + Pad, count, row, tint);
+            ASSERT_EQ(got, want) << c.w << "x" << c.h << " from " << c.u << "," << c.v << " by " << c.du << "," << c.dv
+                                 << ": op " << op << " tinted " << tinted << ", " << count << " pixels";
+          }
+    }
+
+    for (uint32_t alpha : {1u, 2u, 64u, 127u, 128u, 129u, 200u, 253u, 254u})
+      for (int count = 0; count <= 37; ++count) {
+        const uint32_t argb = alpha << 24 | (random() & 0xffffffu);
+        std::vector<uint32_t> want = RandomPixels(random, size_t(count + 2 * Pad)), got = want;
+        reference.washRow(want.data() + Pad, count, argb);
+        set.kernels->washRow(got.data() + Pad, count, argb);
+        ASSERT_EQ(got, want) << "wash of alpha " << alpha << " over " << count;
+      }
+
+    for (auto [from, to] :
+         {std::pair{1024, 1440}, {1024, 1365}, {64, 91}, {64, 50}, {7, 23}, {1, 9}, {9, 1}, {300, 300}, {100, 801}}) {
+      SoftScaleColumns columns;
+      SoftMakeScaleColumns(from, to, columns);
+      const std::vector<uint32_t> in = RandomPixels(random, size_t(from) + 8);
+      for (int k = 0; k < 30; ++k) {
+        int first = int(random() % uint32_t(to + 1)), last = int(random() % uint32_t(to + 1));
+        if (k == 0) first = 0, last = to;
+        if (first > last) std::swap(first, last);
+        std::vector<uint32_t> want = RandomPixels(random, size_t(to)), got = want;
+        reference.scaleRow(in.data(), want.data(), columns, first, last);
+        set.kernels->scaleRow(in.data(), got.data(), columns, first, last);
+        ASSERT_EQ(got, want) << from << " to " << to << ", pixels " << first << " to " << last;
+      }
+    }
+  }
+}
+
+// Drawn whole, through the geometry, each set of vector loops puts down the very bytes the
+// reference does: turned and scaled pictures, mirrored, tinted, copied, blended over a varied frame and
 // clipped, upright at their own size, for rows of every length the eight-at-a-time loops leave a
 // remainder of, and washes of one colour. Rows start where a coordinate in 16.16 lies exactly
 // halfway between two steps, which rounds away from zero on both paths.
-TEST(SoftRasterTest, TheVectorPathsDrawWhatThePlainPathsDraw) {
-  if (BestSoftPaths() == SoftPaths::Plain) GTEST_SKIP() << "this processor has only the plain paths";
+TEST(SoftRasterTest, EveryVectorPathDrawsWhatTheReferenceDraws) {
+  if (VectorPaths().empty()) GTEST_SKIP() << "this build has only the reference loops";
   const SoftPicture pic = Patterned(23, 17);
   struct Case {
     float degrees, scaleX, scaleY;
@@ -243,8 +451,11 @@ TEST(SoftRasterTest, TheVectorPathsDrawWhatThePlainPathsDraw) {
     UseSoftPaths(BestSoftPaths());
     return frame;
   };
-  Frame plainFrame = drawAll(SoftPaths::Plain), vectorFrame = drawAll(BestSoftPaths());
-  ExpectSame(vectorFrame, plainFrame, 0);
+  const Frame reference = drawAll(SoftPaths::Reference);
+  for (SoftPaths paths : VectorPaths()) {
+    SCOPED_TRACE(testing::Message() << "paths " << int(paths));
+    ExpectSame(drawAll(paths), reference);
+  }
 }
 
 // Blending visits only the box of texels that are not fully clear: it must hold every one of
@@ -308,13 +519,14 @@ TEST(SoftRasterTest, OpaquePicturesPutDownWhatBlendingThemDoes) {
         UseSoftPaths(BestSoftPaths());
         return frame;
       };
-      ExpectSame(drawAll(BestSoftPaths(), 0), drawAll(SoftPaths::Plain, 360), 0);
+      const Frame reference = drawAll(SoftPaths::Reference, 360);
+      ExpectSame(drawAll(SoftPaths::Reference, 0), reference);
+      for (SoftPaths paths : VectorPaths()) ExpectSame(drawAll(paths, 0), reference);
     }
 }
 
-// The frame's scale to the window picks the very texels SDL's own stretch does (a bound of zero), on
-// the plain path and the vector one, for the letterbox of a 1920 x 1080 desktop and for sizes that
-// do not divide evenly.
+// The frame's scale to the window picks the very texels SDL's own stretch does, on every path, for the letterbox of a
+// 1920 x 1080 desktop and for sizes that do not divide evenly.
 TEST(SoftRasterTest, TheScaleToTheWindowMatchesSdlsStretch) {
   struct Size {
     int srcW, srcH, dstW, dstH;
@@ -327,12 +539,15 @@ TEST(SoftRasterTest, TheScaleToTheWindowMatchesSdlsStretch) {
     // Rows a few pixels wider than the picture, as a window surface's may be.
     const int pitch = z.dstW + 3;
     std::vector<uint32_t> ours(static_cast<size_t>(pitch) * z.dstH, 0), sdls = ours;
-    std::vector<uint32_t> plain = ours;
-    UseSoftPaths(SoftPaths::Plain);
-    SoftScaleNearest(src.data(), z.srcW, z.srcH, z.srcW, plain.data(), z.dstW, z.dstH, pitch);
-    UseSoftPaths(BestSoftPaths());
+    UseSoftPaths(SoftPaths::Reference);
     SoftScaleNearest(src.data(), z.srcW, z.srcH, z.srcW, ours.data(), z.dstW, z.dstH, pitch);
-    EXPECT_EQ(plain, ours);
+    for (SoftPaths paths : VectorPaths()) {
+      std::vector<uint32_t> vector(ours.size(), 0);
+      UseSoftPaths(paths);
+      SoftScaleNearest(src.data(), z.srcW, z.srcH, z.srcW, vector.data(), z.dstW, z.dstH, pitch);
+      EXPECT_EQ(vector, ours) << "paths " << int(paths);
+    }
+    UseSoftPaths(BestSoftPaths());
     SDL_Surface* from =
         SDL_CreateRGBSurfaceWithFormatFrom(src.data(), z.srcW, z.srcH, 32, z.srcW * 4, SDL_PIXELFORMAT_RGB888);
     SDL_Surface* to =
@@ -354,7 +569,9 @@ TEST(SoftRasterTest, TheScaleToTheWindowMatchesSdlsStretch) {
       for (int x = left; x < right; ++x) src[size_t(y) * z.srcW + x] ^= 0x00a5a5a5u;
     std::vector<uint32_t> whole(ours.size(), 0);
     SoftScaleNearest(src.data(), z.srcW, z.srcH, z.srcW, whole.data(), z.dstW, z.dstH, pitch);
-    for (SoftPaths paths : {SoftPaths::Plain, BestSoftPaths()}) {
+    std::vector<SoftPaths> every = VectorPaths();
+    every.push_back(SoftPaths::Reference);
+    for (SoftPaths paths : every) {
       std::vector<uint32_t> part = ours;
       UseSoftPaths(paths);
       SoftScaleNearest(src.data(), z.srcW, z.srcH, z.srcW, part.data(), z.dstW, z.dstH, pitch, left, top, right,
@@ -362,17 +579,26 @@ TEST(SoftRasterTest, TheScaleToTheWindowMatchesSdlsStretch) {
       EXPECT_EQ(part, whole);
     }
     UseSoftPaths(BestSoftPaths());
-    // The rows and columns the box reaches on the window are those whose texel lies in it.
-    for (auto [from, to, srcSize, dstSize] :
-         {std::tuple{left, right, z.srcW, z.dstW}, std::tuple{top, bottom, z.srcH, z.dstH}}) {
-      int first, last;
-      SoftScaledSpan(from, to, srcSize, dstSize, first, last);
-      const uint32_t step = (uint32_t(srcSize) << 16) / uint32_t(dstSize);
-      for (int i = 0; i < dstSize; ++i) {
-        const int texel = static_cast<int>(std::min((step / 2 + uint32_t(i) * step) >> 16, uint32_t(srcSize - 1)));
-        EXPECT_EQ(texel >= from && texel < to, i >= first && i < last) << "pixel " << i;
-      }
-    }
+  }
+}
+
+// A box of the frame reaches the pixels of the window whose texel lies in it. Scaled from 7 to 23
+// the pixels take the texels 0 0 0 1 1 1 1 2 2 2 3 3 3 4 4 4 5 5 5 5 6 6 6; from 64 to 50, pixels 7,
+// 8, 15 and 16 take the texels 9, 10, 19 and 21, so texel 20 shows nowhere.
+TEST(SoftRasterTest, AChangedBoxReachesThePixelsThatShowIt) {
+  struct Case {
+    int from, to, srcSize, dstSize, first, last;
+  };
+  const Case cases[] = {
+      {2, 4, 7, 23, 7, 13},     {0, 1, 7, 23, 0, 3},      {5, 7, 7, 23, 16, 23},  {6, 100, 7, 23, 20, 23},
+      {-5, 1, 7, 23, 0, 3},     {4, 4, 7, 23, 0, 0},      {7, 9, 7, 23, 0, 0},    {10, 20, 64, 50, 8, 16},
+      {20, 21, 64, 50, 16, 16}, {19, 22, 64, 50, 15, 17}, {0, 64, 64, 50, 0, 50}, {3, 4, 7, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    int first = -1, last = -1;
+    SoftScaledSpan(c.from, c.to, c.srcSize, c.dstSize, first, last);
+    EXPECT_EQ(std::pair(first, last), std::pair(c.first, c.last))
+        << "texels " << c.from << " to " << c.to << " of " << c.srcSize << " on " << c.dstSize;
   }
 }
 
@@ -406,6 +632,6 @@ TEST(SoftRasterTest, DrawnInPiecesItPutsDownWhatItDoesWhole) {
           SoftDrawPicture(part, pic, c.place, c.tint, blend);
           SoftFill(part, 1, 30, 50, 47, SoftColour{10, 200, 30, 100}, blend);
         }
-      ExpectSame(pieces, whole, 0);
+      ExpectSame(pieces, whole);
     }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <tuple>
 
 namespace platform::detail {
 namespace {
@@ -82,15 +83,30 @@ uint32_t Bits(float v) {
   return b;
 }
 
+// The pixels a fill covers and its clip: what two washes must share to go as one pass.
+auto AreaOf(const SoftDraw& d) {
+  return std::tuple(d.left, d.top, d.right, d.bottom, d.clipLeft, d.clipTop, d.clipRight, d.clipBottom);
+}
+
+// Everything a draw is told, as whole numbers (a float by its bits): the one list that hashing and
+// matching draws read, so a draw that repeats the last frame's is one that puts down the same. The
+// bindings name every field, so one added to a draw, its placement or its colour stops the build
+// until it is listed here too.
+auto FieldsOf(const SoftDraw& d) {
+  // The area's fields come from AreaOf; reach, covers and hash follow from the rest.
+  const auto& [picture, place, left, top, right, bottom, colour, blend, clipLeft, clipTop, clipRight, clipBottom, reach,
+               covers, hash] = d;
+  const auto& [x, y, placeLeft, placeTop, placeRight, placeBottom, degrees, flipX, flipY] = place;
+  const auto& [r, g, b, a] = colour;
+  return std::tuple_cat(
+      std::tuple(reinterpret_cast<uintptr_t>(picture.get()), Bits(x), Bits(y), Bits(placeLeft), Bits(placeTop),
+                 Bits(placeRight), Bits(placeBottom), Bits(degrees), flipX, flipY, r, g, b, a, static_cast<int>(blend)),
+      AreaOf(d));
+}
+
 size_t HashOf(const SoftDraw& d) {
-  size_t h = std::hash<const void*>()(d.picture.get());
-  auto add = [&h](uint64_t v) { h = (h ^ v) * 0x100000001b3ull; };
-  const SoftPlacement& p = d.place;
-  for (float v : {p.x, p.y, p.left, p.top, p.right, p.bottom, p.degrees}) add(Bits(v));
-  for (int v : {d.left, d.top, d.right, d.bottom, d.clipLeft, d.clipTop, d.clipRight, d.clipBottom})
-    add(static_cast<uint32_t>(v));
-  add(uint64_t(d.colour.r) | uint64_t(d.colour.g) << 8 | uint64_t(d.colour.b) << 16 | uint64_t(d.colour.a) << 24 |
-      uint64_t(p.flipX) << 32 | uint64_t(p.flipY) << 33 | uint64_t(d.blend == SoftBlend::Copy) << 34);
+  size_t h = 0xcbf29ce484222325ull;
+  std::apply([&h](auto... v) { ((h = (h ^ static_cast<uint64_t>(v)) * 0x100000001b3ull), ...); }, FieldsOf(d));
   return h;
 }
 
@@ -127,17 +143,7 @@ void Pair(const std::vector<SoftDraw>& last, const std::vector<SoftDraw>& now, s
 
 }  // namespace
 
-bool operator==(const SoftDraw& a, const SoftDraw& b) {
-  if (a.hash != b.hash) return false;
-  const SoftPlacement &p = a.place, &q = b.place;
-  auto same = [](float x, float y) { return Bits(x) == Bits(y); };
-  return a.picture == b.picture && same(p.x, q.x) && same(p.y, q.y) && same(p.left, q.left) && same(p.top, q.top) &&
-         same(p.right, q.right) && same(p.bottom, q.bottom) && same(p.degrees, q.degrees) && p.flipX == q.flipX &&
-         p.flipY == q.flipY && a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom &&
-         a.colour.r == b.colour.r && a.colour.g == b.colour.g && a.colour.b == b.colour.b && a.colour.a == b.colour.a &&
-         a.blend == b.blend && a.clipLeft == b.clipLeft && a.clipTop == b.clipTop && a.clipRight == b.clipRight &&
-         a.clipBottom == b.clipBottom;
-}
+bool operator==(const SoftDraw& a, const SoftDraw& b) { return a.hash == b.hash && FieldsOf(a) == FieldsOf(b); }
 
 void SoftChanges::Reset(int width, int height, bool all) {
   width_ = std::max(width, 0);
@@ -306,10 +312,7 @@ bool IsWash(const SoftDraw& d) {
   return !d.picture && d.blend == SoftBlend::Blend && d.colour.a > 0 && d.colour.a < 255;
 }
 
-bool SameArea(const SoftDraw& a, const SoftDraw& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom && a.clipLeft == b.clipLeft &&
-         a.clipTop == b.clipTop && a.clipRight == b.clipRight && a.clipBottom == b.clipBottom;
-}
+bool SameArea(const SoftDraw& a, const SoftDraw& b) { return AreaOf(a) == AreaOf(b); }
 
 constexpr size_t MostBetweenWashes = 256;
 

@@ -13,10 +13,13 @@ namespace platform::detail {
 // repeats the edge texels, so smooth sampling clamps to the edge without testing for it.
 struct SoftPicture;
 
-// An upright copy of a picture resized to one size, kept once that size is drawn a second time:
-// the bubbles bounce through a few sizes, and the copy costs the same whatever the position.
+// An upright copy of a picture resized to one size and mirrored one way, kept once that size is
+// drawn a second time: the bubbles bounce through a few sizes, and the copy costs the same whatever
+// the position. It puts down the very bytes drawing the picture there does.
 struct SoftResized {
   int width = 0, height = 0;
+  bool flipX = false, flipY = false;
+  bool narrowed = false;  // made for blending: only the samples a blend visits
   uint64_t lastUse = 0;
   std::unique_ptr<SoftPicture> copy;  // empty until the size comes again
 };
@@ -36,10 +39,11 @@ struct SoftPicture {
 };
 
 // Which inner loops draw: the widest vector ones this processor has (chosen when the program
-// starts), or the plain ones every processor runs, which tests compare them against.
-enum class SoftPaths { Plain, Avx2 };
+// starts), or narrower ones, down to the plain reference every processor runs (benchmarks and
+// tests compare them).
+enum class SoftPaths { Reference, Sse2, Avx2 };
 SoftPaths BestSoftPaths();
-void UseSoftPaths(SoftPaths paths);  // asking for more than the processor has gives the best it has
+void UseSoftPaths(SoftPaths paths);  // asking for loops this build or processor lacks gives the best it has
 
 // From RGBA bytes (rows `stride` bytes apart).
 SoftPicture MakeSoftPicture(const uint8_t* rgba, int width, int height, int stride);
