@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -34,11 +32,7 @@ bool DesktopRunsAt60Hz() {
 }
 
 // Without a window there is nothing to pace on and no way to press Escape.
-[[noreturn]] void CannotOpenDisplay() {
-  std::fprintf(stderr, "quobly: cannot open the display: %s\n", SDL_GetError());
-  StopPlatform();
-  std::exit(1);
-}
+[[noreturn]] void CannotOpenDisplay() { detail::EndWithoutDisplay(SDL_GetError()); }
 
 bool RendererNamedByUser() {
   const char* name = SDL_GetHint(SDL_HINT_RENDER_DRIVER);

@@ -91,5 +91,7 @@ void SleepUntilMilliseconds(double deadline);
 // The sound output: an SDL audio device (silent without one), or the headless recorder.
 void StartSound(Backend backend);
 void StopSound();
+// Says on standard error that nothing can be shown, and why, and ends the program with status 1.
+[[noreturn]] void EndWithoutDisplay(const std::string& reason);
 
 }  // namespace platform::detail
