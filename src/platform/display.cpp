@@ -190,6 +190,11 @@ int OpenDisplay(int width, int height, int /*depth*/, int /*refreshRate*/, int /
   s.window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                               SDL_WINDOW_FULLSCREEN_DESKTOP);
   if (!s.window) CannotOpenDisplay();
+  if (detail::CoverTheDesktopWithoutAManager(s.window)) {
+    // The pointer's place in the window's first place is stale; the system has the true one.
+    SDL_FlushEvent(SDL_MOUSEMOTION);
+    s.pointerMoved = false;
+  }
   s.vsync = DesktopRunsAt60Hz();
   ++s.displayGeneration;
   s.lastPresent = detail::PreciseMilliseconds();
