@@ -77,8 +77,6 @@ SDL_Renderer* CreateRenderer(SDL_Window* window, bool& vsync) {
   if (renderer && (RendererNamedByUser() || !DrawsThroughSoftwareGl(renderer))) return renderer;
   if (renderer) SDL_DestroyRenderer(renderer);
   vsync = false;
-  // Blit to the window itself, not through a GL texture standing for it.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   return nullptr;
 }
 

@@ -91,8 +91,12 @@ void StartPlatform(Backend backend) {
   s.backend = backend;
   s.started = true;
   if (backend == Backend::Sdl) {
+    // Every hint before SDL starts a thread: its threads read the hints unlocked.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // A window surface, used only when the frame is drawn in memory, is the window itself rather
+    // than a GL texture standing for it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A game nobody can see would run, and keep its save file busy, until it is killed.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) detail::EndWithoutDisplay(SDL_GetError());
     const char* driver = SDL_GetCurrentVideoDriver();
