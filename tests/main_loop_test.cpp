@@ -2,9 +2,15 @@
 #include "shell/main_loop.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/headless.h"
@@ -78,15 +84,76 @@ TEST_F(MainLoopTest, TheTitleShowsThePointerAndDrawsOneFramePerPass) {
   EXPECT_EQ(hl::PresentCount(), presents + 1);
 }
 
-TEST_F(MainLoopTest, ADisplayThatCannotOpenEndsTheProgramBeforeTheSaveFile) {
-  EXPECT_EXIT(
-      {
-        setenv("SDL_VIDEODRIVER", "no-such-video-driver", 1);
-        platform::StartPlatform(platform::Backend::Sdl);
-        RunGame();
-      },
-      testing::ExitedWithCode(1), "^quobly: cannot open the display: [^\n]+\n$");
-  EXPECT_TRUE(std::filesystem::is_empty(workDir.path()));
+namespace {
+
+struct GameRun {
+  int status;
+  std::string errors;
+};
+
+// The built game, copied into the test's folder: it keeps its save file beside itself. Its
+// environment is the suite's without any display, plus `extra`; an alarm ends a game that runs on.
+GameRun RunTheGameWithoutADisplay(const std::string& folder, const std::vector<std::string>& extra) {
+  std::string game = folder + "/quobly";
+  std::filesystem::copy_file(QUOBLY_GAME_BINARY, game);
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry; ++entry) {
+    std::string text = *entry;
+    std::string name = text.substr(0, text.find('='));
+    if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "SDL_VIDEODRIVER") environment.push_back(text);
+  }
+  environment.insert(environment.end(), extra.begin(), extra.end());
+  std::vector<char*> envp;
+  for (std::string& text : environment) envp.push_back(text.data());
+  envp.push_back(nullptr);
+  int errors[2];
+  if (pipe(errors) != 0) return {-1, "no pipe"};
+  std::fflush(nullptr);
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(errors[1], 2);
+    close(errors[0]);
+    close(errors[1]);
+    alarm(1);
+    char* argv[] = {game.data(), nullptr};
+    execve(game.c_str(), argv, envp.data());
+    _exit(127);
+  }
+  close(errors[1]);
+  GameRun run{-1, ""};
+  char buffer[512];
+  for (ssize_t got; (got = read(errors[0], buffer, sizeof buffer)) != 0;)
+    if (got > 0)
+      run.errors.append(buffer, static_cast<size_t>(got));
+    else if (errno != EINTR)
+      break;
+  close(errors[0]);
+  int status = 0;
+  if (child > 0 && waitpid(child, &status, 0) == child) run.status = status;
+  std::filesystem::remove(game);
+  return run;
+}
+
+}  // namespace
+
+// Started where nothing can be shown (a text console, an SSH session), the game says so at once,
+// before the save file is looked at. SDL may add lines of its own.
+TEST_F(MainLoopTest, WithoutADisplayTheGameSaysWhyAndEndsBeforeTheSaveFile) {
+  struct Case {
+    std::vector<std::string> environment;
+    const char* line;
+  } cases[] = {
+      {{}, "(DISPLAY is not set: SDL fell back to its \"offscreen\" video driver, which shows nothing)\n"},
+      {{"SDL_VIDEODRIVER=no-such-video-driver"}, "(DISPLAY is not set: no-such-video-driver not available)\n"},
+  };
+  for (const Case& c : cases) {
+    GameRun run = RunTheGameWithoutADisplay(workDir.path(), c.environment);
+    std::string where = c.environment.empty() ? "no driver named" : c.environment[0];
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << where << ": status " << run.status;
+    EXPECT_NE(run.errors.find(std::string("quobly: no display could be opened ") + c.line), std::string::npos)
+        << where << ": " << run.errors;
+    EXPECT_TRUE(std::filesystem::is_empty(workDir.path())) << where;
+  }
 }
 
 class InputStateTest : public HeadlessTest {};

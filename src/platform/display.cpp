@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -34,11 +32,7 @@ bool DesktopRunsAt60Hz() {
 }
 
 // Without a window there is nothing to pace on and no way to press Escape.
-[[noreturn]] void CannotOpenDisplay() {
-  std::fprintf(stderr, "quobly: cannot open the display: %s\n", SDL_GetError());
-  StopPlatform();
-  std::exit(1);
-}
+[[noreturn]] void CannotOpenDisplay() { detail::EndWithoutDisplay(SDL_GetError()); }
 
 bool RendererNamedByUser() {
   const char* name = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
@@ -83,8 +77,6 @@ SDL_Renderer* CreateRenderer(SDL_Window* window, bool& vsync) {
   if (renderer && (RendererNamedByUser() || !DrawsThroughSoftwareGl(renderer))) return renderer;
   if (renderer) SDL_DestroyRenderer(renderer);
   vsync = false;
-  // Blit to the window itself, not through a GL texture standing for it.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   return nullptr;
 }
 
@@ -196,6 +188,11 @@ int OpenDisplay(int width, int height, int /*depth*/, int /*refreshRate*/, int /
   s.window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                               SDL_WINDOW_FULLSCREEN_DESKTOP);
   if (!s.window) CannotOpenDisplay();
+  if (detail::CoverTheDesktopWithoutAManager(s.window)) {
+    // The pointer's place in the window's first place is stale; the system has the true one.
+    SDL_FlushEvent(SDL_MOUSEMOTION);
+    s.pointerMoved = false;
+  }
   s.vsync = DesktopRunsAt60Hz();
   ++s.displayGeneration;
   s.lastPresent = detail::PreciseMilliseconds();

@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/platform_state.h"
@@ -45,7 +47,40 @@ void SleepUntilMilliseconds(double deadline) {
   }
 }
 
+[[noreturn]] void EndWithoutDisplay(const std::string& reason) {
+  auto named = [](const char* variable) -> std::string {
+    const char* value = std::getenv(variable);
+    if (!value || !*value) return std::string(variable) + " is not set";
+    return std::string(variable) + " is \"" + value + "\"";
+  };
+  std::string where = named("DISPLAY");
+  if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && *wayland)
+    where += ", " + named("WAYLAND_DISPLAY");
+  std::fprintf(stderr, "quobly: no display could be opened (%s: %s)\n", where.c_str(), reason.c_str());
+  StopPlatform();
+  std::exit(1);
+}
+
 }  // namespace detail
+
+namespace {
+
+// SDL falls back on these when it finds no screen; they open windows nobody sees.
+bool ShowsNothing(const char* driver) {
+  return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
+// SDL_VIDEODRIVER may name several drivers, to be tried in turn.
+bool DriverAskedFor(const char* driver) {
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (!asked) return false;
+  std::string list = std::string(asked) + ",";
+  for (size_t start = 0, comma; (comma = list.find(',', start)) != std::string::npos; start = comma + 1)
+    if (SDL_strcasecmp(list.substr(start, comma - start).c_str(), driver) == 0) return true;
+  return false;
+}
+
+}  // namespace
 
 void StartPlatform(Backend backend) {
   auto& s = detail::State();
@@ -56,9 +91,19 @@ void StartPlatform(Backend backend) {
   s.backend = backend;
   s.started = true;
   if (backend == Backend::Sdl) {
+    // Every hint before SDL starts a thread: its threads read the hints unlocked.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    // A window surface, used only when the frame is drawn in memory, is the window itself rather
+    // than a GL texture standing for it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A game nobody can see would run, and keep its save file busy, until it is killed.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) detail::EndWithoutDisplay(SDL_GetError());
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) detail::EndWithoutDisplay("SDL has no video driver");
+    if (ShowsNothing(driver) && !DriverAskedFor(driver))
+      detail::EndWithoutDisplay(std::string("SDL fell back to its \"") + driver +
+                                "\" video driver, which shows nothing");
   }
   detail::StartSound(backend);
 }

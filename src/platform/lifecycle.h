@@ -7,6 +7,9 @@ enum class Backend { Sdl, Headless };
 
 // Brings up the facilities on the chosen backend. The SDL backend makes its
 // window when the game opens the display; the headless one records instead.
+// When SDL cannot start, or finds only a driver that shows nothing that
+// SDL_VIDEODRIVER did not ask for, the program ends with status 1 and the reason
+// on standard error.
 void StartPlatform(Backend backend);
 void StopPlatform();
 Backend CurrentBackend();
