@@ -185,14 +185,13 @@ int OpenDisplay(int width, int height, int /*depth*/, int /*refreshRate*/, int /
   if (s.window) return 1;
   s.logicalWidth = width;
   s.logicalHeight = height;
-  s.window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                              SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // The window asks for the whole desktop from the start: a desktop without a window manager ignores
+  // the request for full screen, and the window keeps the size and place it was made with.
+  SDL_Rect desktop{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
+  SDL_GetDisplayBounds(0, &desktop);
+  s.window = SDL_CreateWindow(s.title.c_str(), desktop.x, desktop.y, desktop.w, desktop.h,
+                              SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
   if (!s.window) CannotOpenDisplay();
-  if (detail::CoverTheDesktopWithoutAManager(s.window)) {
-    // The pointer's place in the window's first place is stale; the system has the true one.
-    SDL_FlushEvent(SDL_MOUSEMOTION);
-    s.pointerMoved = false;
-  }
   s.vsync = DesktopRunsAt60Hz();
   ++s.displayGeneration;
   s.lastPresent = detail::PreciseMilliseconds();

@@ -91,9 +91,6 @@ void SleepUntilMilliseconds(double deadline);
 // The sound output: an SDL audio device (silent without one), or the headless recorder.
 void StartSound(Backend backend);
 void StopSound();
-// Makes the window cover the desktop where no window manager would (a bare X server); says whether
-// it moved the window, its events so far pumped.
-bool CoverTheDesktopWithoutAManager(SDL_Window* window);
 // Says on standard error that nothing can be shown, and why, and ends the program with status 1.
 [[noreturn]] void EndWithoutDisplay(const std::string& reason);
 
