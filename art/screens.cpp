@@ -1,9 +1,9 @@
 // The screens of the real program that only long play reaches (both costume levels of a stage, the
 // back layer, a cleared stage, game over, the ending, name entry), drawn by the game's own main loop
-// on the SDL backend while the scripted player of the tests sits at the controls. art/screenshots.py
-// builds and runs it:
+// on the SDL backend while the scripted player of the tests sits at the controls. It is built with
+// the tests as quobly_screens, and art/screenshots.py runs it:
 //
-//   screens OUT_DIR full|lost GIRL [DESKTOP [not-in-play]]
+//   quobly_screens OUT_DIR full|lost GIRL [DESKTOP [not-in-play]]
 //
 // "full" plays the girl's ten stages, the ending and name entry; "lost" a careless game, lost on stage 1,
 // and its name entry. Each screen is written once, as OUT_DIR/screen_<name>_<girl>.png, the moment the

@@ -6,15 +6,14 @@ person would: the title (nothing hovered, then each girl hovered), a stage, the 
 1024 x 768 screen, once on a 1920 x 1080 desktop with openbox (full screen, letterboxed; those shots end
 in _desktop). Then the screens that only long play reaches (both costume levels of each girl's stage,
 the ending and name entry of each girl, a lost game) come from art/screens.cpp: the game's own main
-loop on the SDL backend with the tests' scripted player at the controls, built here against the library
-next to the program and run without a window (it draws in memory, unpaced), moving at each moment into
-a full-screen window on a 1920 x 1080 desktop with openbox for the desktop shot. The five games run side
-by side, some fifteen minutes in all.
+loop on the SDL backend with the tests' scripted player at the controls: the build's quobly_screens
+(made with the tests, and brought up to date here), run without a window (it draws in memory,
+unpaced), moving at each moment into a full-screen window on a 1920 x 1080 desktop with openbox for
+the desktop shot. The five games run side by side, some fifteen minutes in all.
 
     /usr/bin/python3 art/screenshots.py build/test/quobly
 
-Needs xvfb, openbox, xdotool, x11-apps, imagemagick, python3-pil, g++ and the SDL2, libpng and
-GoogleTest development files."""
+Needs xvfb, openbox, xdotool, x11-apps, imagemagick and python3-pil, and a build with the tests on."""
 import glob
 import os
 import shutil
@@ -155,17 +154,10 @@ def play_title_and_stage(binary, display, size, wm, suffix):
 
 
 def long_play(build):
-    """Builds art/screens.cpp against the game library of the build and runs its four games side by side."""
+    """Runs the build's quobly_screens (art/screens.cpp, made with the tests): five games side by side."""
+    subprocess.run(["cmake", "--build", build, "--target", "quobly_screens"], check=True)
+    exe = os.path.join(build, "quobly_screens")
     tmp = tempfile.mkdtemp(prefix="quobly-screens-")
-    exe = os.path.join(tmp, "screens")
-    flags = subprocess.run(["pkg-config", "--cflags", "--libs", "sdl2", "libpng", "zlib"], check=True,
-                           stdout=subprocess.PIPE, text=True).stdout.split()
-    sources = ["art/screens.cpp"] + ["tests/%s.cpp" % n for n in
-                                     ("game_script", "scripted_player", "sdl_script_input", "test_support")]
-    subprocess.run(["g++", "-std=c++20", "-O2", "-Isrc", "-Itests", '-DQUOBLY_SOURCE_DIR="%s"' % ROOT,
-                    '-DQUOBLY_FIXTURE_DIR="%s/tests/fixtures"' % ROOT] + sources +
-                   [os.path.join(build, "libquobly_core.a")] + flags + ["-lgtest", "-lpthread", "-o", exe],
-                   cwd=ROOT, check=True)
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_RENDER_DRIVER="software", SDL_AUDIODRIVER="dummy")
     # (plan, girl, extra arguments, the shots kept from that game). The paced passes on the desktop
     # change the course of a game; Rona's, so changed, does not reach the ending, so hers is played

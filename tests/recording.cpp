@@ -28,7 +28,10 @@ std::string PassToken(const PassInput& in, size_t count) {
     token += "-";
   if (in.button) token += "B";
   if (!in.focused) token += "U";
-  for (int key : in.keys) token += "K" + std::to_string(key);
+  for (int key : in.keys) {
+    token += 'K';
+    token += std::to_string(key);
+  }
   return token;
 }
 

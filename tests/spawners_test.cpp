@@ -3,28 +3,39 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/random.h"
+#include "platform/headless.h"
 #include "playfield/play_values.h"
 #include "playfield/pools.h"
 #include "shared_state/shared_images.h"
 #include "test_support.h"
 
-using platform::RandomIntBetween;
-
 namespace {
 
+// The bounds a thrown star's vy and vx are drawn between (its frame always from 0 to 3).
+struct ThrowBounds {
+  int vyLow, vyHigh, vxHigh;
+};
+constexpr ThrowBounds ShowerBounds{30, 100, 29};
+constexpr ThrowBounds FastRing{100, 160, 29};
+constexpr ThrowBounds MiddleRing{80, 120, 23};
+constexpr ThrowBounds SlowRing{50, 100, 15};  // the burst's last three and every splash star
+
+// One star's three draws, as the script returns them, and the star they make, worked out by hand.
 struct Throw {
+  int vyDrawn, vxDrawn, frameDrawn;
   int vy, vx, frame;
 };
-
-// A thrown star's three draws, in the order the spawners make them.
-Throw DrawThrow(int vyLow, int vyHigh, int vxSpan, int vxShift) {
-  Throw t;
-  t.vy = RandomIntBetween(vyLow, vyHigh) / 10;
-  t.vx = RandomIntBetween(0, vxSpan) - vxShift;
-  t.frame = RandomIntBetween(0, 3);
-  return t;
-}
+// vy = -(drawn div 10), vx = drawn - 14.
+const Throw kShower[] = {
+    {30, 0, 0, -3, -14, 0}, {100, 29, 3, -10, 15, 3}, {59, 14, 1, -5, 0, 1}, {61, 15, 2, -6, 1, 2}};
+// vy = drawn div 10, vx = drawn - 14.
+const Throw kFast[] = {
+    {100, 0, 0, 10, -14, 0}, {160, 29, 3, 16, 15, 3}, {159, 14, 1, 15, 0, 1}, {131, 13, 2, 13, -1, 2}};
+// vy = drawn div 10, vx = drawn - 11.
+const Throw kMiddle[] = {{80, 0, 1, 8, -11, 1}, {120, 23, 2, 12, 12, 2}, {99, 11, 3, 9, 0, 3}};
+// vy = drawn div 10, vx = drawn - 7.
+const Throw kSlow[] = {
+    {50, 0, 0, 5, -7, 0}, {100, 15, 3, 10, 8, 3}, {77, 7, 2, 7, 0, 2}, {58, 8, 1, 5, 1, 1}, {69, 3, 0, 6, -4, 0}};
 
 void ExpectThrown(const Stars& s, const Throw& t, float x, float y) {
   EXPECT_EQ(s.active, StarThrown);
@@ -49,6 +60,8 @@ int ActiveStars() {
 
 }  // namespace
 
+// Every random draw is scripted: the test names the bounds each draw must ask for and the value it
+// gets, and a draw beyond the script fails the test.
 class SpawnerTest : public HeadlessTest {
  protected:
   void SetUp() override {
@@ -57,9 +70,34 @@ class SpawnerTest : public HeadlessTest {
     sharedImages.starsImage = platform::LoadImageCells(RegisterTestPng("stars.png", 64, 16, pixels, true), 16, 16, 0, 4,
                                                        platform::DefaultImageFlags);
     ASSERT_TRUE(sharedImages.starsImage);
-    platform::SeedRandom(1234);
+    platform::headless::ScriptRandom([this](int a, int b) {
+      if (taken == script.size()) {
+        ADD_FAILURE() << "a draw between " << a << " and " << b << " beyond the script";
+        return a;
+      }
+      const Draw& d = script[taken++];
+      EXPECT_EQ(a, d.low) << "draw " << taken;
+      EXPECT_EQ(b, d.high) << "draw " << taken;
+      return d.value;
+    });
   }
-  void Replay() { platform::SeedRandom(1234); }
+  void TearDown() override {
+    EXPECT_EQ(taken, script.size()) << "draws of the script never taken";
+    HeadlessTest::TearDown();
+  }
+
+  void Script(int low, int high, int value) { script.push_back({low, high, value}); }
+  void ScriptThrow(const ThrowBounds& bounds, const Throw& t) {
+    Script(bounds.vyLow, bounds.vyHigh, t.vyDrawn);
+    Script(0, bounds.vxHigh, t.vxDrawn);
+    Script(0, 3, t.frameDrawn);
+  }
+
+  struct Draw {
+    int low, high, value;
+  };
+  std::vector<Draw> script;
+  size_t taken = 0;
 };
 
 TEST_F(SpawnerTest, PointsPopupTakesTheFirstFreePopupAndKeepsItsImage) {
@@ -112,10 +150,10 @@ TEST_F(SpawnerTest, SplitBallCopiesEverythingButTheDirectionAndTheSwayFields) {
   split.anchorX = -3;
   split.swaySpeed = 21;
   play.ballsInPlay = 2;
+  Script(0, 359, 271);
 
   SplitBall(original);
-  Replay();
-  EXPECT_EQ(split.angle, RandomIntBetween(0, 359));
+  EXPECT_EQ(split.angle, 271);
   EXPECT_EQ(split.active, 1);
   EXPECT_EQ(split.kind, 102);
   EXPECT_EQ(split.vx, 1.5f);
@@ -150,15 +188,13 @@ TEST_F(SpawnerTest, SplitBallFillsThePoolAndThenCountsNothingMore) {
   for (int i = 0; i < 3; ++i) pools.balls[i].active = 1;
   pools.balls[0].x = 77;
   play.ballsInPlay = 3;
+  // Only the seven splits that find a ball draw a direction.
+  for (int angle = 0; angle < 7; ++angle) Script(0, 359, angle);
   for (int split = 0; split < 8; ++split) SplitBall(pools.balls[0]);
   for (const Ball& b : pools.balls) EXPECT_EQ(b.active, 1);
   EXPECT_EQ(pools.balls[9].x, 77);
+  EXPECT_EQ(pools.balls[9].angle, 6);
   EXPECT_EQ(play.ballsInPlay, 10);
-  // Only the seven splits that found a ball drew a direction.
-  int next = RandomIntBetween(0, 1 << 30);
-  Replay();
-  for (int split = 0; split < 7; ++split) RandomIntBetween(0, 359);
-  EXPECT_EQ(next, RandomIntBetween(0, 1 << 30));
 }
 
 TEST_F(SpawnerTest, FindFreeFrontBubbleReportsTheFirstFreeIndexAndChangesNothing) {
@@ -174,17 +210,13 @@ TEST_F(SpawnerTest, FindFreeFrontBubbleReportsTheFirstFreeIndexAndChangesNothing
 TEST_F(SpawnerTest, ShowerThrowsEveryFreeStarDownwardAndLeavesNoneForABurst) {
   pools.stars[3].active = StarSparkle;
   pools.stars[3].timer = 4;
+  // The 79 free stars take the four hand-worked throws in turn.
+  for (int n = 0; n < 79; ++n) ScriptThrow(ShowerBounds, kShower[n % 4]);
   SpawnStarShower(50, 60);
-  Replay();
-  for (int i = 0; i < 80; ++i) {
+  for (int i = 0, n = 0; i < 80; ++i) {
     if (i == 3) continue;
-    Throw t = DrawThrow(30, 100, 29, 14);
-    t.vy = -t.vy;
-    ExpectThrown(pools.stars[i], t, 50, 60);
-    EXPECT_GE(pools.stars[i].vy, -10);
-    EXPECT_LE(pools.stars[i].vy, -3);
-    EXPECT_GE(pools.stars[i].vx, -14);
-    EXPECT_LE(pools.stars[i].vx, 15);
+    SCOPED_TRACE(i);
+    ExpectThrown(pools.stars[i], kShower[n++ % 4], 50, 60);
   }
   EXPECT_EQ(pools.stars[3].active, StarSparkle);
   EXPECT_EQ(pools.stars[3].timer, 4);
@@ -199,13 +231,14 @@ TEST_F(SpawnerTest, ShowerThrowsEveryFreeStarDownwardAndLeavesNoneForABurst) {
 
 TEST_F(SpawnerTest, BurstMakesTenStarsInThreeRingsFromTheLowEnd) {
   pools.stars[1].active = StarThrown;
+  for (const Throw& t : kFast) ScriptThrow(FastRing, t);
+  for (const Throw& t : kMiddle) ScriptThrow(MiddleRing, t);
+  for (int n = 0; n < 3; ++n) ScriptThrow(SlowRing, kSlow[n]);
   SpawnStarBurst(5, 6);
-  Replay();
+  const Throw* made[10] = {&kFast[0],   &kFast[1],   &kFast[2], &kFast[3], &kMiddle[0],
+                           &kMiddle[1], &kMiddle[2], &kSlow[0], &kSlow[1], &kSlow[2]};
   const int taken[10] = {0, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-  for (int n = 0; n < 10; ++n) {
-    Throw t = n < 4 ? DrawThrow(100, 160, 29, 14) : n < 7 ? DrawThrow(80, 120, 23, 11) : DrawThrow(50, 100, 15, 7);
-    ExpectThrown(pools.stars[taken[n]], t, 5, 6);
-  }
+  for (int n = 0; n < 10; ++n) ExpectThrown(pools.stars[taken[n]], *made[n], 5, 6);
   EXPECT_EQ(pools.stars[11].active, 0);
   EXPECT_EQ(ActiveStars(), 11);
 }
@@ -214,28 +247,23 @@ TEST_F(SpawnerTest, BurstWithSixFreeStarsMakesFourFastAndTwoMiddle) {
   for (Stars& s : pools.stars) s.active = StarThrown;
   const int freeOnes[6] = {7, 15, 40, 41, 70, 79};
   for (int i : freeOnes) pools.stars[i].active = 0;
+  for (const Throw& t : kFast) ScriptThrow(FastRing, t);
+  for (int n = 0; n < 2; ++n) ScriptThrow(MiddleRing, kMiddle[n]);
   SpawnStarBurst(5, 6);
-  Replay();
-  for (int n = 0; n < 6; ++n) {
-    Throw t = n < 4 ? DrawThrow(100, 160, 29, 14) : DrawThrow(80, 120, 23, 11);
-    ExpectThrown(pools.stars[freeOnes[n]], t, 5, 6);
-  }
+  for (int n = 0; n < 6; ++n) ExpectThrown(pools.stars[freeOnes[n]], n < 4 ? kFast[n] : kMiddle[n - 4], 5, 6);
 }
 
 TEST_F(SpawnerTest, SplashAndSparkleTakeStarsFromTheHighEnd) {
   pools.stars[77].active = StarThrown;
+  for (const Throw& t : kSlow) ScriptThrow(SlowRing, t);
+  Script(0, 3, 2);  // the sparkle's frame, its only draw
   SpawnStarSplash(8, 9);
   SpawnSparkle(10.5f, 11.5f);
-  Replay();
-  for (int i : {79, 78, 76, 75, 74}) {
-    Throw t = DrawThrow(50, 100, 15, 7);
-    ExpectThrown(pools.stars[i], t, 8, 9);
-    EXPECT_GE(pools.stars[i].vy, 5);
-    EXPECT_LE(pools.stars[i].vy, 10);
-  }
+  const int taken[5] = {79, 78, 76, 75, 74};
+  for (int n = 0; n < 5; ++n) ExpectThrown(pools.stars[taken[n]], kSlow[n], 8, 9);
   const Stars& sparkle = pools.stars[73];
   EXPECT_EQ(sparkle.active, StarSparkle);
-  EXPECT_EQ(sparkle.kind, RandomIntBetween(0, 3));
+  EXPECT_EQ(sparkle.kind, 2);
   EXPECT_EQ(sparkle.vx, 0);
   EXPECT_EQ(sparkle.vy, 0);
   EXPECT_EQ(sparkle.x, 10.5f);
@@ -250,10 +278,11 @@ TEST_F(SpawnerTest, SplashNearTheLowEndStopsAfterElementZero) {
   for (Stars& s : pools.stars) s.active = StarThrown;
   pools.stars[0].active = 0;
   pools.stars[2].active = 0;
+  for (int n = 0; n < 2; ++n) ScriptThrow(SlowRing, kSlow[n]);
   SpawnStarSplash(1, 1);
   EXPECT_EQ(ActiveStars(), 80);
-  EXPECT_EQ(pools.stars[2].x, 1);
-  EXPECT_EQ(pools.stars[0].x, 1);
+  ExpectThrown(pools.stars[2], kSlow[0], 1, 1);
+  ExpectThrown(pools.stars[0], kSlow[1], 1, 1);
 }
 
 TEST_F(SpawnerTest, StarSpawnersWithAFullPoolChangeNothing) {
@@ -265,9 +294,6 @@ TEST_F(SpawnerTest, StarSpawnersWithAFullPoolChangeNothing) {
   SpawnStarBurst(1, 1);
   SpawnStarSplash(1, 1);
   SpawnSparkle(1, 1);
+  // Nor is a random value drawn: the script is empty.
   for (const Stars& s : pools.stars) EXPECT_EQ(s.x, -7);
-  // No random value was drawn either.
-  int next = RandomIntBetween(0, 1 << 30);
-  Replay();
-  EXPECT_EQ(next, RandomIntBetween(0, 1 << 30));
 }

@@ -164,7 +164,8 @@ int main(int argc, char** argv) {
           ++pass;
           double heap = HeapMiB();
           if (!titleHeapFirst.count(shell.selectedGirl)) titleHeapFirst[shell.selectedGirl] = heap;
-          titleHeaps += " " + std::to_string(shell.selectedGirl) + ":" + std::to_string(heap).substr(0, 5);
+          titleHeaps += ' ';
+          titleHeaps += std::to_string(shell.selectedGirl) + ":" + std::to_string(heap).substr(0, 5);
           titleHeapLast[shell.selectedGirl] = heap;
         }
         lastState = shell.gameState;
