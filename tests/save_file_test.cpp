@@ -587,6 +587,9 @@ TEST_F(SaveFileTest, WhenNothingCanBeStoredStartUpSaysSoOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    // A file its runner may not write though its mode allows it is another user's: only root can
+    // make one. Anyone else owns the file, and may rewrite it in place.
+    if (c.unprivileged && c.fileMode && geteuid() != 0) continue;
     FreshFolders({"game"});
     if (c.fileMode) WriteSaveWithVolume("game/.000bin", 4, c.fileMode);
     chmod("game", 0555);
@@ -816,6 +819,8 @@ TEST_F(SaveFileBadInputTest, AReadOnlyFileOrDirectoryIsLeftAsItWas) {
   EXPECT_EQ(ReadSaveBytes(), file);
   EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{".000bin"});
 
+  // A file of another user, in a folder the player may not write: only root can make one.
+  if (geteuid() != 0) GTEST_SKIP() << "another user's file needs root to make; the read-only file passed";
   chmod(".000bin", 0644);
   chmod(".", 0555);
   bool played = RunUnprivileged([] {
