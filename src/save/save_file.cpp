@@ -19,7 +19,6 @@ using platform::FileRead;
 using platform::FileReadOutcome;
 using platform::ReadBufferByte;
 using platform::ReadBufferInt32;
-using platform::ResolveLinks;
 using platform::WriteBufferByte;
 using platform::WriteBufferInt32;
 using namespace save_layout;
@@ -188,8 +187,8 @@ void SaveFile::LoadOrCreate() {
   FileRead found = platform::ReadRegularFile(fileName, MinimumFileSize, MaximumFileSize);
   bank = found.bytes;
   if (bank) {
-    // Said now rather than lost without a word at every store.
-    std::string target = ResolveLinks(fileName);
+    // Said now rather than lost without a word at every store. The read has followed any link already.
+    const std::string& target = found.link.empty() ? fileName : found.link;
     struct stat info;
     int error = stat(target.c_str(), &info) == 0 ? platform::CannotWrite(target, info) : 0;
     if (error) {
