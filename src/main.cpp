@@ -2,6 +2,7 @@
 #include "shell/main_loop.h"
 
 int main() {
+  platform::QuitOnSignals();
   platform::SetWorkingDirectoryToProgram();
   platform::StartPlatform(platform::Backend::Sdl);
   RunGame();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game_process.h"
 #include "platform/display.h"
 #include "platform/headless.h"
 #include "platform/image.h"
@@ -91,45 +92,11 @@ struct GameRun {
   std::string errors;
 };
 
-// The built game, copied into the test's folder: it keeps its save file beside itself. Its
-// environment is the suite's without any display, plus `extra`; an alarm ends a game that runs on.
 GameRun RunTheGameWithoutADisplay(const std::string& folder, const std::vector<std::string>& extra) {
-  std::string game = folder + "/quobly";
-  std::filesystem::copy_file(QUOBLY_GAME_BINARY, game);
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry; ++entry) {
-    std::string text = *entry;
-    std::string name = text.substr(0, text.find('='));
-    if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "SDL_VIDEODRIVER") environment.push_back(text);
-  }
-  environment.insert(environment.end(), extra.begin(), extra.end());
-  std::vector<char*> envp;
-  for (std::string& text : environment) envp.push_back(text.data());
-  envp.push_back(nullptr);
-  int errors[2];
-  if (pipe(errors) != 0) return {-1, "no pipe"};
-  std::fflush(nullptr);
-  pid_t child = fork();
-  if (child == 0) {
-    dup2(errors[1], 2);
-    close(errors[0]);
-    close(errors[1]);
-    alarm(1);
-    char* argv[] = {game.data(), nullptr};
-    execve(game.c_str(), argv, envp.data());
-    _exit(127);
-  }
-  close(errors[1]);
-  GameRun run{-1, ""};
-  char buffer[512];
-  for (ssize_t got; (got = read(errors[0], buffer, sizeof buffer)) != 0;)
-    if (got > 0)
-      run.errors.append(buffer, static_cast<size_t>(got));
-    else if (errno != EINTR)
-      break;
-  close(errors[0]);
-  int status = 0;
-  if (child > 0 && waitpid(child, &status, 0) == child) run.status = status;
+  std::string game = CopyTheGameInto(folder);
+  GameProcess process(game, folder, extra);
+  GameRun run{process.Wait(10), ""};
+  run.errors = process.ErrorText();
   std::filesystem::remove(game);
   return run;
 }

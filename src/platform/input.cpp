@@ -132,8 +132,8 @@ using detail::State;
 int IsKeyHeld(int virtualKey) {
   detail::PumpEvents();
   auto& s = State();
-  // Closing the window asks to quit the same way Escape does.
-  if (virtualKey == KeyEscape && s.quitRequested) return 1;
+  // Closing the window, or a signal to end, asks to quit the same way Escape does.
+  if (virtualKey == KeyEscape && (s.quitRequested || detail::QuitSignalled())) return 1;
   if (virtualKey < 0 || virtualKey > 255) return 0;
   size_t key = static_cast<size_t>(virtualKey);
   return s.keys[key] || s.keysPressedThisPass[key] ? 1 : 0;

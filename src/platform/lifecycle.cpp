@@ -1,12 +1,14 @@
 #include "platform/lifecycle.h"
 
 #include <SDL.h>
+#include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -140,14 +142,56 @@ void ApplicationTitle(const std::string& title) {
 const std::string& CurrentApplicationTitle() { return detail::State().title; }
 
 void SetWorkingDirectoryToProgram() {
-  char path[PATH_MAX];
-  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return;
-  std::string program(path, static_cast<size_t>(length));
-  size_t slash = program.rfind('/');
-  if (slash == std::string::npos) return;
-  std::string folder = slash == 0 ? "/" : program.substr(0, slash);
-  if (chdir(folder.c_str()) != 0) return;
+  // The kernel gives the program's path only while it fits in PATH_MAX; one byte more shows a cut.
+  char path[PATH_MAX + 1];
+  ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+  int error = length < 0 ? errno : 0;
+  if (length >= static_cast<ssize_t>(sizeof path)) error = ENAMETOOLONG;
+  if (!error) {
+    std::string program(path, static_cast<size_t>(length));
+    size_t slash = program.rfind('/');
+    std::string folder = slash == std::string::npos ? "" : slash == 0 ? "/" : program.substr(0, slash);
+    if (folder.empty())
+      error = ENOENT;
+    else if (chdir(folder.c_str()) != 0)
+      error = errno;
+  }
+  if (!error) return;
+  // The game plays on, but the player's own save file is not the one it will use.
+  char* here = getcwd(nullptr, 0);
+  std::fprintf(stderr, "quobly: the game's own folder cannot be found (%s), so the save file is kept in %s\n",
+               std::strerror(error), here ? here : "the folder the game was started in");
+  std::free(here);
+}
+
+namespace {
+
+volatile std::sig_atomic_t quitSignalled = 0;
+
+extern "C" void AskToQuit(int signal) {
+  // A game stuck on its way out still ends on a second signal, as the default would end it.
+  if (quitSignalled) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    return;
+  }
+  quitSignalled = 1;
+}
+
+}  // namespace
+
+namespace detail {
+bool QuitSignalled() { return quitSignalled != 0; }
+}  // namespace detail
+
+void QuitOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = AskToQuit;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  // SDL puts its own handlers only where none is set, so these stay whether it starts before or after.
+  for (int signal : {SIGHUP, SIGTERM, SIGINT}) sigaction(signal, &action, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
 }
 
 void EndProgram() {

@@ -69,6 +69,8 @@ struct PlatformState {
 
 PlatformState& State();
 bool SdlActive();
+// A hang-up, SIGTERM or SIGINT has come since QuitOnSignals.
+bool QuitSignalled();
 void PumpEvents();
 // Clears the keys tapped during the pass that is ending.
 void EndInputPass();

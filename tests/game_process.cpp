@@ -1,0 +1,113 @@
+#include "game_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+
+extern char** environ;
+
+namespace {
+
+double Now() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+}  // namespace
+
+std::string CopyTheGameInto(const std::string& folder) {
+  std::string game = folder + "/quobly";
+  std::filesystem::copy_file(QUOBLY_GAME_BINARY, game, std::filesystem::copy_options::overwrite_existing);
+  return game;
+}
+
+bool WaitFor(double seconds, bool (*done)(const void*), const void* context) {
+  for (double end = Now() + seconds; !done(context);) {
+    if (Now() > end) return false;
+    usleep(5000);
+  }
+  return true;
+}
+
+GameProcess::GameProcess(const std::string& game, const std::string& folder,
+                         const std::vector<std::string>& environment, Errors errors) {
+  std::vector<std::string> texts;
+  for (char** entry = environ; *entry; ++entry) {
+    std::string text = *entry;
+    std::string name = text.substr(0, text.find('='));
+    if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "SDL_VIDEODRIVER") texts.push_back(text);
+  }
+  texts.insert(texts.end(), environment.begin(), environment.end());
+  std::vector<char*> envp;
+  for (std::string& text : texts) envp.push_back(text.data());
+  envp.push_back(nullptr);
+  int pipeEnds[2];
+  if (pipe2(pipeEnds, O_CLOEXEC) != 0) return;
+  // A pipe whose reader is gone before the game writes a byte.
+  if (errors == Errors::ClosedPipe) close(pipeEnds[0]);
+  std::fflush(nullptr);
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(pipeEnds[1], 2);
+    // The suite's own handlers and ignored signals are not the game's.
+    for (int each : {SIGHUP, SIGTERM, SIGINT, SIGPIPE}) signal(each, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    char* argv[] = {const_cast<char*>(game.c_str()), nullptr};
+    execve(game.c_str(), argv, envp.data());
+    _exit(127);
+  }
+  close(pipeEnds[1]);
+  if (errors == Errors::Captured) errorPipe_ = pipeEnds[0];
+  pid_ = child;
+}
+
+GameProcess::~GameProcess() {
+  if (Running()) Wait(0);
+  if (errorPipe_ >= 0) close(errorPipe_);
+}
+
+bool GameProcess::Running() {
+  if (pid_ <= 0 || status_ != -1) return false;
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
+  status_ = status;
+  return false;
+}
+
+void GameProcess::Signal(int signal) const {
+  if (pid_ > 0) kill(pid_, signal);
+}
+
+int GameProcess::Wait(double seconds) {
+  if (pid_ <= 0) return -1;
+  if (!WaitFor(
+          seconds,
+          [](const void* self) { return !const_cast<GameProcess*>(static_cast<const GameProcess*>(self))->Running(); },
+          this)) {
+    kill(pid_, SIGKILL);
+    int ignored = 0;
+    waitpid(pid_, &ignored, 0);
+    status_ = -2;
+  }
+  if (errorPipe_ >= 0) {
+    char buffer[512];
+    for (ssize_t got; (got = read(errorPipe_, buffer, sizeof buffer)) != 0;)
+      if (got > 0)
+        errors_.append(buffer, static_cast<size_t>(got));
+      else if (errno != EINTR)
+        break;
+    close(errorPipe_);
+    errorPipe_ = -1;
+  }
+  return status_ == -2 ? -1 : status_;
+}

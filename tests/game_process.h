@@ -1,0 +1,42 @@
+#pragma once
+// The built game run as a process of its own, copied into a test's folder (it keeps its save file
+// beside itself), with the suite's environment less any display, plus what a test adds.
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+class GameProcess {
+ public:
+  // Where the game's standard error goes.
+  enum class Errors { Captured, ClosedPipe };
+
+  // Starts `game` (a copy of the built game) from `folder`, which is also its working directory.
+  GameProcess(const std::string& game, const std::string& folder, const std::vector<std::string>& environment,
+              Errors errors = Errors::Captured);
+  ~GameProcess();
+  GameProcess(const GameProcess&) = delete;
+  GameProcess& operator=(const GameProcess&) = delete;
+
+  bool Started() const { return pid_ > 0; }
+  // Still running: not ended, and not yet waited for.
+  bool Running();
+  void Signal(int signal) const;
+  // The wait status once the game has ended, or -1 when it runs on past `seconds` (it is then
+  // killed). Captured errors are read to their end first.
+  int Wait(double seconds);
+  const std::string& ErrorText() const { return errors_; }
+
+ private:
+  pid_t pid_ = -1;
+  int errorPipe_ = -1;
+  int status_ = -1;
+  std::string errors_;
+};
+
+// Copies the built game into `folder` as "quobly" and returns its path: the save file it uses is
+// the one in `folder`.
+std::string CopyTheGameInto(const std::string& folder);
+
+// Waits until `done` holds, for `seconds` at most; whether it held.
+bool WaitFor(double seconds, bool (*done)(const void*), const void* context);
