@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -562,11 +563,165 @@ TEST_F(SaveFileTest, AFileInAFolderThatCannotBeWrittenIsRewrittenInPlaceAndThatI
     EXPECT_EQ(DirectoryEntries("saves"), link ? std::vector<std::string>{"quobly.sav"} : std::vector<std::string>{});
     EXPECT_EQ(said.substr(0, said.find("-- stores --\n")), "");
     std::string stores = said.substr(said.find("-- stores --\n") + 13);
-    EXPECT_NE(stores.find("cannot be written, so it is rewritten in place"), std::string::npos) << said;
+    EXPECT_NE(stores.find("cannot be replaced whole (its folder cannot be written), so it is rewritten in place"),
+              std::string::npos)
+        << said;
     EXPECT_EQ(std::count(stores.begin(), stores.end(), '\n'), 1) << said;
   }
   chmod("game", 0755);
   chmod("saves", 0755);
+}
+
+namespace {
+
+// Gives the calling process mounts of its own, gone when it ends; false where the machine does not
+// let it.
+bool OwnMounts() {
+  return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+// A container's volume of one file: game/.000bin is real.bin, mounted on an empty file of its own.
+bool MountTheFileOnItsOwn() {
+  WriteSaveWithVolume("real.bin", 4, 0644);
+  WriteSaveBytes({}, "game/.000bin");
+  return OwnMounts() && mount("real.bin", "game/.000bin", nullptr, MS_BIND, nullptr) == 0;
+}
+
+// A file system with no inode left beside the file.
+bool UseTheLastInode() {
+  if (!OwnMounts() || mount("quobly-test", "game", "tmpfs", 0, "size=64k,nr_inodes=16") != 0) return false;
+  WriteSaveWithVolume("game/.000bin", 4, 0644);
+  for (int n = 0; n < 64; ++n) {
+    int fd = open(("game/filler" + std::to_string(n)).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd < 0) return errno == ENOSPC;
+    close(fd);
+  }
+  return false;
+}
+
+bool (*makeTheFile)() = nullptr;
+
+// In the child that stores: makes the file, starts with it and stores twice. 0 when the file is
+// the same file and holds the second store's bytes; 1 when the case cannot be made here.
+int StoreWhereTheFileCannotBeReplaced() {
+  if (makeTheFile && !makeTheFile()) return 1;
+  struct stat before, after;
+  if (stat("game/.000bin", &before) != 0) return 1;
+  if (StartAndStoreTwice() != 4) return 2;
+  if (ReadSaveBytes("game/.000bin") != DefaultsWithVolume(6)) return 3;
+  return stat("game/.000bin", &after) == 0 && after.st_ino == before.st_ino ? 0 : 4;
+}
+
+}  // namespace
+
+// Where the fresh file cannot be made or renamed over the file, but the file itself may be
+// written, each store rewrites it in place, and the first says why.
+TEST_F(SaveFileTest, AFileThatCannotBeReplacedWholeIsRewrittenInPlace) {
+  if (geteuid() != 0) GTEST_SKIP() << "each case needs root to make: another user's file, a mount";
+  struct Case {
+    const char* what;
+    bool (*make)();  // run in the storing child; null: made here
+    const char* reason;
+  } cases[] = {
+      {"another user's file in a sticky folder, stored by a third", nullptr, "(Operation not permitted)"},
+      {"a file mounted on its own", MountTheFileOnItsOwn, "(Device or resource busy)"},
+      {"a file system out of inodes", UseTheLastInode, "(No space left on device)"},
+  };
+  const char* meaning[] = {"stored", "cannot be made here", "loaded another volume", "holds other bytes",
+                           "is another file now"};
+  std::string notMade;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshFolders({"game"});
+    fs::remove("real.bin");
+    makeTheFile = c.make;
+    if (!c.make) {
+      WriteSaveWithVolume("game/.000bin", 4, 0666);
+      ASSERT_EQ(chown("game/.000bin", 65533, 65533), 0);
+      chmod("game", 01777);
+    }
+    testing::internal::CaptureStderr();
+    int result =
+        c.make ? RunInProcess(StoreWhereTheFileCannotBeReplaced) : RunUnprivileged(StoreWhereTheFileCannotBeReplaced);
+    std::string said = testing::internal::GetCapturedStderr();
+    if (result == 1) {
+      notMade += std::string(notMade.empty() ? "" : "; ") + c.what;
+      continue;
+    }
+    ASSERT_GE(result, 0);
+    EXPECT_EQ(result, 0) << "the file " << (result < 5 ? meaning[result] : "?") << "\n" << said;
+    std::string stores = said.substr(said.find("-- stores --\n") + 13);
+    EXPECT_EQ(stores, "quobly: game/.000bin cannot be replaced whole " + std::string(c.reason) +
+                          ", so it is rewritten in place\n");
+    if (c.make == MountTheFileOnItsOwn) {
+      EXPECT_EQ(ReadSaveBytes("real.bin"), DefaultsWithVolume(6));
+    }
+    if (!c.make) {
+      struct stat info;
+      ASSERT_EQ(stat("game/.000bin", &info), 0);
+      EXPECT_EQ(info.st_uid, 65533u);
+      EXPECT_EQ(DirectoryEntries("game"), std::vector<std::string>{".000bin"});
+    }
+  }
+  chmod("game", 0755);
+  if (!notMade.empty()) GTEST_SKIP() << "this machine lets no test make " << notMade << "; the others passed";
+}
+
+// A rewrite in place that the disk stops part-way puts the old bytes back.
+TEST_F(SaveFileTest, ARewriteInPlaceCutOffLeavesTheOldBytes) {
+  FreshFolders({"game"});
+  std::vector<uint8_t> old = WriteSaveWithVolume("game/.000bin", 4, 0644);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown("game/.000bin", 65534, 65534), 0);
+  }
+  chmod("game", 0555);
+  auto store = [] {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit small{2000, 2000};
+    if (setrlimit(RLIMIT_FSIZE, &small) != 0) return 2;
+    auto bank = std::make_shared<platform::ByteBufferData>();
+    bank->bytes = DefaultsWithVolume(6);
+    bank->bytes.resize(bank->bytes.size() + 4096, 1);
+    platform::StoreResult stored = platform::StoreReplacing(bank, "game/.000bin");
+    return stored.outcome == platform::StoreOutcome::Failed && stored.error == EFBIG ? 0 : 1;
+  };
+  EXPECT_EQ(geteuid() == 0 ? RunUnprivileged(store) : RunInProcess(store), 0);
+  chmod("game", 0755);
+  EXPECT_EQ(ReadSaveBytes("game/.000bin"), old);
+}
+
+// What stands in the file's place when a store comes is named in the store's one message.
+TEST_F(SaveFileTest, AStoreThatFindsNoRegularFileSaysWhatItFound) {
+  struct Case {
+    const char* kind;
+    bool (*make)();
+  } cases[] = {
+      {"a directory", [] { return mkdir(".000bin", 0755) == 0; }},
+      {"a FIFO", [] { return mkfifo(".000bin", 0600) == 0; }},
+      {"a socket",
+       [] {
+         sockaddr_un at{};
+         at.sun_family = AF_UNIX;
+         std::strcpy(at.sun_path, ".000bin");
+         int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+         bool made = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0;
+         if (fd >= 0) close(fd);
+         return made;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    StartSaveFileRun();
+    fs::remove(".000bin");
+    ASSERT_TRUE(c.make());
+    testing::internal::CaptureStderr();
+    saveFile.Store();
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "quobly: .000bin cannot be written (it is " + std::string(c.kind) +
+                        ", not a regular file); the values of this run are kept only while it lasts\n");
+    EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(".000bin")));
+    fs::remove(".000bin");
+  }
 }
 
 // Where nothing can be written, start-up says so once, and the stores after it fail without a word.

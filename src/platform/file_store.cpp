@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -48,19 +50,49 @@ int WriteAll(int fd, const uint8_t* bytes, size_t size) {
   return 0;
 }
 
-// Rewrites the regular file `path`, seen as `old`, in place. The new bytes go
-// over the old before the rest is cut off, so that a store stopped half-way
-// (a full disk, a crash) loses as little as it can. 0, or the errno that says
-// why it failed.
+// Reads from `fd` until `capacity` bytes are in or the file ends; 0, or the errno of the read that
+// failed. `got` says how many came.
+int ReadUpTo(int fd, uint8_t* into, size_t capacity, size_t& got) {
+  got = 0;
+  while (got < capacity) {
+    ssize_t n = read(fd, into + got, capacity - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+// Rewrites the regular file `path`, seen as `old`, in place. Room for a longer file is taken
+// before a byte is written, and a write that fails part-way puts the old bytes back, so the old
+// file stays whole wherever the disk lets it. 0, or the errno that says why it failed.
 int WriteInPlace(const ByteBuffer& bytes, const std::string& path, const struct stat& old) {
-  int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return errno;
+  const std::vector<uint8_t>& fresh = bytes->bytes;
   struct stat opened;
   int error = fstat(fd, &opened) != 0 ? errno : 0;
   if (!error && (!S_ISREG(opened.st_mode) || opened.st_dev != old.st_dev || opened.st_ino != old.st_ino))
     error = ESTALE;
-  if (!error) error = WriteAll(fd, bytes->bytes.data(), bytes->bytes.size());
-  if (!error && ftruncate(fd, static_cast<off_t>(bytes->bytes.size())) != 0) error = errno;
+  std::vector<uint8_t> kept;
+  if (!error && static_cast<off_t>(fresh.size()) > opened.st_size) {
+    if (fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(fresh.size())) != 0) error = errno;
+    if (error == EOPNOTSUPP) error = 0;  // a file system that cannot promise room
+  }
+  if (!error) {
+    kept.resize(static_cast<size_t>(opened.st_size));
+    size_t got = 0;
+    error = ReadUpTo(fd, kept.data(), kept.size(), got);
+    kept.resize(got);
+  }
+  if (!error && lseek(fd, 0, SEEK_SET) != 0) error = errno;
+  if (!error && (error = WriteAll(fd, fresh.data(), fresh.size())) != 0) {
+    // Best effort: the old bytes need no more room than they had.
+    if (lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, kept.data(), kept.size()) == 0) [[maybe_unused]]
+      int cut = ftruncate(fd, static_cast<off_t>(kept.size()));
+  }
+  if (!error && ftruncate(fd, static_cast<off_t>(fresh.size())) != 0) error = errno;
   if (!error && fsync(fd) != 0) error = errno;
   if (close(fd) != 0 && !error) error = errno;
   return error;
@@ -161,14 +193,7 @@ FileRead ReadRegularFile(const std::string& path, int64_t minimumSize, int64_t m
   // One byte more than the file has shows a file that grows while it is read.
   bytes->bytes.resize(static_cast<size_t>(info.st_size) + 1);
   size_t size = 0;
-  int error = 0;
-  while (size < bytes->bytes.size()) {
-    ssize_t got = read(fd, bytes->bytes.data() + size, bytes->bytes.size() - size);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) error = errno;
-    if (got <= 0) break;
-    size += static_cast<size_t>(got);
-  }
+  int error = ReadUpTo(fd, bytes->bytes.data(), bytes->bytes.size(), size);
   close(fd);
   if (error != 0) {
     found.error = error;
@@ -217,6 +242,37 @@ void RemoveStaleTemporaries(const std::string& path) {
   closedir(dir);
 }
 
+const char* FileKindName(mode_t mode) {
+  switch (mode & S_IFMT) {
+    case S_IFREG: return "a regular file";
+    case S_IFDIR: return "a directory";
+    case S_IFIFO: return "a FIFO";
+    case S_IFSOCK: return "a socket";
+    case S_IFCHR: return "a character device";
+    case S_IFBLK: return "a block device";
+    case S_IFLNK: return "a symbolic link";
+    default: return "a file of an unknown kind";
+  }
+}
+
+std::string StoreResult::Reason() const {
+  if (foundKind != 0) return std::string("it is ") + FileKindName(foundKind) + ", not a regular file";
+  return std::strerror(error);
+}
+
+namespace {
+
+// Errors of making the temporary file, or of renaming it over the file, after which the file
+// itself may still be rewritten: a folder the player may not write, a sticky folder where the
+// file is another user's, a file that is a mount point of its own (a container's volume), a
+// file system out of inodes.
+bool InPlaceMayServe(int error, bool renaming) {
+  if (renaming) return error == EBUSY || error == EPERM;
+  return error == EACCES || error == EPERM || error == ENOSPC || error == EDQUOT;
+}
+
+}  // namespace
+
 StoreResult StoreReplacing(const ByteBuffer& bytes, const std::string& path, const StorePauses& pauses) {
   StoreResult result;
   auto fail = [&result](int error) {
@@ -233,24 +289,22 @@ StoreResult StoreReplacing(const ByteBuffer& bytes, const std::string& path, con
     // A link that leads nowhere makes no file outside the game's folder.
     if (error != ENOENT || target != path) return fail(error);
   } else if (!S_ISREG(old.st_mode)) {
-    return fail(EISDIR);
+    result.foundKind = old.st_mode & S_IFMT;
+    return fail(S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
   } else if (int error = CannotWrite(target, old)) {
     return fail(error);
   }
+  auto rewriteInPlace = [&](int whyNotReplaced) {
+    result.replaceError = whyNotReplaced;
+    int error = WriteInPlace(bytes, target, old);
+    if (error) return fail(error);
+    result.outcome = StoreOutcome::RewrittenInPlace;
+    return result;
+  };
   std::string temporary;
   int error = 0;
   int fd = MakeLockedTemporary(target, pauses, temporary, error);
-  if (fd < 0) {
-    // A folder that may not be written around a file that may: the file can only be rewritten in place.
-    if (replacing && (error == EACCES || error == EPERM)) {
-      error = WriteInPlace(bytes, target, old);
-      if (!error) {
-        result.outcome = StoreOutcome::RewrittenInPlace;
-        return result;
-      }
-    }
-    return fail(error);
-  }
+  if (fd < 0) return replacing && InPlaceMayServe(error, false) ? rewriteInPlace(error) : fail(error);
   mode_t mode;
   if (replacing) {
     // Only a privileged store can give the file back to its owner; a failure leaves it ours.
@@ -268,11 +322,12 @@ StoreResult StoreReplacing(const ByteBuffer& bytes, const std::string& path, con
     close(fd);
     return fail(ECANCELED);
   }
-  if (!error && std::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+  bool renaming = !error;
+  if (renaming && std::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
   close(fd);  // the bytes are on the disk already
   if (error) {
     unlink(temporary.c_str());
-    return fail(error);
+    return renaming && replacing && InPlaceMayServe(error, true) ? rewriteInPlace(error) : fail(error);
   }
   result.outcome = StoreOutcome::Replaced;
   return result;

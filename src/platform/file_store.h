@@ -57,9 +57,19 @@ enum class StoreOutcome { Failed, Replaced, RewrittenInPlace };
 struct StoreResult {
   StoreOutcome outcome = StoreOutcome::Failed;
   int error = 0;  // the errno of the step that failed
+  // What stands at the file's place when it is not a regular file (S_IFDIR, S_IFIFO, ...), else 0.
+  mode_t foundKind = 0;
+  // Rewritten in place: the errno that kept the file from being replaced whole.
+  int replaceError = 0;
   // The file written or tried, links followed.
   std::string target;
+
+  // Why the store failed, in the words of a message.
+  std::string Reason() const;
 };
+
+// "a directory", "a FIFO", "a socket", ... for a file's mode.
+const char* FileKindName(mode_t mode);
 
 // Points where a test stops a store, each run when given; returning false
 // abandons the store there, leaving what a crash would.
@@ -74,7 +84,9 @@ struct StorePauses {
 // is left alone. The new file keeps the old one's owner and permission bits; a
 // file without write permission, or one that is not a regular file, is left
 // alone and the store fails. Where the fresh file cannot be made (a folder that
-// may not be written) but the file may be written, it is rewritten in place.
+// may not be written, no inode left) or cannot be renamed over the file (a
+// sticky folder, a file mounted on its own) but the file may be written, it is
+// rewritten in place.
 StoreResult StoreReplacing(const ByteBuffer& bytes, const std::string& path, const StorePauses& pauses = {});
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -231,12 +232,13 @@ void SaveFile::Store() {
   platform::StoreResult stored = platform::StoreReplacing(bank, fileName);
   if (stored.outcome == platform::StoreOutcome::RewrittenInPlace && !saidInPlace) {
     saidInPlace = true;
-    std::fprintf(stderr,
-                 "quobly: the folder of %s cannot be written, so it is rewritten in place, not replaced whole\n",
-                 stored.target.c_str());
+    std::string why =
+        stored.replaceError == EACCES ? "its folder cannot be written" : std::strerror(stored.replaceError);
+    std::fprintf(stderr, "quobly: %s cannot be replaced whole (%s), so it is rewritten in place\n",
+                 stored.target.c_str(), why.c_str());
   } else if (stored.outcome == platform::StoreOutcome::Failed && !saidStoreFailed) {
     saidStoreFailed = true;
     std::fprintf(stderr, "quobly: %s cannot be written (%s); the values of this run are kept only while it lasts\n",
-                 stored.target.c_str(), std::strerror(stored.error));
+                 stored.target.c_str(), stored.Reason().c_str());
   }
 }
