@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "platform/input.h"
 #include "platform/lifecycle.h"
 #include "shell/input_state.h"
