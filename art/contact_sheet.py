@@ -131,10 +131,10 @@ def part_file(slot, girl, level):
         return "images/%s/%s%s.png" % (folder, base, side)
     if base == "EyeBlack":
         return "images/girl1/EyeBlack%s10.png" % side if girl == 0 else "images/girl2/EyeBlack%s20.png" % side
-    for b, spec in (("Mune", mune), ("Munep", munep), ("Lowbody", low), ("Momo", momo)):
+    for b, folder_and_set in (("Mune", mune), ("Munep", munep), ("Lowbody", low), ("Momo", momo)):
         if base == b:
-            f, s = spec.split("/")
-            return "images/%s/%s%s%s.png" % (f, b, side, s)
+            set_folder, set_number = folder_and_set.split("/")
+            return "images/%s/%s%s%s.png" % (set_folder, b, side, set_number)
     return "images/girl1/%s%s.png" % (base, side)
 
 
