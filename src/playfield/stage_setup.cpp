@@ -8,9 +8,9 @@
 #include "playfield/stage_table.h"
 #include "rig/girl_images.h"
 #include "rig/girl_rig.h"
+#include "shared_state/effects_and_music.h"
 #include "shared_state/shared_images.h"
 #include "shared_state/shell_values.h"
-#include "shared_state/sound.h"
 
 using platform::RandomIntBetween;
 

@@ -4,8 +4,8 @@
 #include "playfield/play_values.h"
 #include "playfield/pools.h"
 #include "rig/girl_rig.h"
+#include "shared_state/effects_and_music.h"
 #include "shared_state/shared_images.h"
-#include "shared_state/sound.h"
 
 namespace {
 int StepScroll(int value) {
