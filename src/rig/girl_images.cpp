@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "rig/girl_rig.h"
+
 using platform::DefaultImageFlags;
 using platform::Image;
 
