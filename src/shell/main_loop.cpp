@@ -10,6 +10,7 @@
 #include "save/net_ranking.h"
 #include "save/ranking_tables.h"
 #include "save/save_file.h"
+#include "shared_state/game_dimensions.h"
 #include "shared_state/shell_values.h"
 #include "shell/embedded_assets.h"
 #include "shell/input_state.h"
@@ -20,7 +21,7 @@ void StartUpGame() {
   pools = Pools{};
   rankings = RankingTables{};
   platform::ApplicationTitle("Quobly 1.1");
-  platform::OpenDisplay(1024, 768, 32, 60, 0);
+  platform::OpenDisplay(PictureWidth, PictureHeight, 32, 60, 0);
   platform::HidePointer();
   platform::SetAutoCenterPivot(1);
   netRanking = NetRanking{};

@@ -100,7 +100,7 @@ void SetSpriteState(float scale) {
 
 void EnterTitle() {
   platform::ReclaimReleasedMemory();
-  shell.selectedGirl = platform::RandomIntBetween(0, 2);
+  shell.selectedGirl = platform::RandomIntBetween(0, GirlCount - 1);
   LoadGirlImages(shell.selectedGirl, 1);
   girlRig.StartSequence(0);
   LoadTitleImages();
