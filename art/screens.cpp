@@ -33,6 +33,7 @@
 #include "platform/sdl_backend.h"
 #include "playfield/play_values.h"
 #include "scripted_player.h"
+#include "shared_state/game_dimensions.h"
 #include "shared_state/shell_values.h"
 #include "test_support.h"
 
@@ -53,8 +54,8 @@ struct Moment {
 
 void WriteFrame(const std::string& name) {
   std::vector<uint8_t> rgba = platform::sdl::ReadFramePixels();
-  if (rgba.size() != 1024u * 768u * 4u) return;
-  std::vector<uint8_t> png = EncodePng(1024, 768, rgba, true);
+  if (rgba.size() != size_t{PictureWidth} * PictureHeight * 4) return;
+  std::vector<uint8_t> png = EncodePng(PictureWidth, PictureHeight, rgba, true);
   std::string path = outDir + "/screen_" + name + "_" + girlName + ".png";
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
   std::printf("wrote %s\n", path.c_str());
@@ -64,7 +65,7 @@ void WriteFrame(const std::string& name) {
 void StartDrawing(const char* driver) {
   setenv("SDL_VIDEODRIVER", driver, 1);
   platform::StartPlatform(platform::Backend::Sdl);
-  platform::OpenDisplay(1024, 768, 32, 60, 0);
+  platform::OpenDisplay(PictureWidth, PictureHeight, 32, 60, 0);
 }
 
 // The same game in a full-screen window on the desktop for a moment, its pointer where it was.
@@ -76,12 +77,12 @@ void GrabDesktop(const std::string& name) {
   for (int pass = 0; pass < 45; ++pass) {
     // The window manager makes the window full screen a few frames after it opens: map the
     // pointer through the letterbox of the window as it is now.
-    int w = 1024, h = 768;
+    int w = PictureWidth, h = PictureHeight;
     SDL_GetWindowSize(static_cast<SDL_Window*>(platform::sdl::DisplayWindow()), &w, &h);
-    float scale = std::min(w / 1024.0f, h / 768.0f);
+    float scale = std::min(static_cast<float>(w) / PictureWidth, static_cast<float>(h) / PictureHeight);
     SDL_WarpMouseInWindow(static_cast<SDL_Window*>(platform::sdl::DisplayWindow()),
-                          static_cast<int>((w - 1024 * scale) / 2 + mouseX * scale),
-                          static_cast<int>((h - 768 * scale) / 2 + mouseY * scale));
+                          static_cast<int>((w - PictureWidth * scale) / 2 + mouseX * scale),
+                          static_cast<int>((h - PictureHeight * scale) / 2 + mouseY * scale));
     RunPasses({PassInput{}});
   }
   std::string path = outDir + "/screen_" + name + "_" + girlName + "_desktop.png";

@@ -10,7 +10,7 @@
 #include "platform/embedded_files.h"
 #include "platform/lifecycle.h"
 #include "platform/sound.h"
-#include "shared_state/sound.h"
+#include "shared_state/effects_and_music.h"
 #include "shell/embedded_assets.h"
 
 namespace {

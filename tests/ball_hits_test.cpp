@@ -11,7 +11,7 @@
 #include "playfield/play_values.h"
 #include "playfield/pools.h"
 #include "playfield/stage_setup.h"
-#include "shared_state/sound.h"
+#include "shared_state/effects_and_music.h"
 #include "shell/embedded_assets.h"
 #include "test_support.h"
 

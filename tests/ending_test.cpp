@@ -13,9 +13,9 @@
 #include "save/ranking_tables.h"
 #include "save_bytes.h"
 #include "screen_text.h"
+#include "shared_state/effects_and_music.h"
 #include "shared_state/shared_images.h"
 #include "shared_state/shell_values.h"
-#include "shared_state/sound.h"
 #include "shell/main_loop.h"
 #include "test_support.h"
 

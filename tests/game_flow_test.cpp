@@ -9,9 +9,9 @@
 #include "playfield/pools.h"
 #include "rig/girl_images.h"
 #include "save/ranking_tables.h"
+#include "shared_state/effects_and_music.h"
 #include "shared_state/shared_images.h"
 #include "shared_state/shell_values.h"
-#include "shared_state/sound.h"
 #include "test_support.h"
 
 namespace hl = platform::headless;

@@ -15,8 +15,8 @@
 #include "playfield/stage_motion.h"
 #include "playfield/stage_setup.h"
 #include "rig/girl_rig.h"
+#include "shared_state/effects_and_music.h"
 #include "shared_state/shell_values.h"
-#include "shared_state/sound.h"
 #include "test_support.h"
 
 namespace {

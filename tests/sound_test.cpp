@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/embedded_files.h"
+#include "shared_state/effects_and_music.h"
 #include "shared_state/shell_values.h"
-#include "shared_state/sound.h"
 #include "shell/embedded_assets.h"
 #include "shell/main_loop.h"
 #include "test_support.h"

@@ -17,9 +17,9 @@
 #include "playfield/stage_motion.h"
 #include "rig/girl_images.h"
 #include "rig/girl_rig.h"
+#include "shared_state/effects_and_music.h"
 #include "shared_state/shared_images.h"
 #include "shared_state/shell_values.h"
-#include "shared_state/sound.h"
 #include "shell/embedded_assets.h"
 #include "test_support.h"
 

@@ -12,9 +12,9 @@
 #include "rig/girl_rig.h"
 #include "save/ranking_tables.h"
 #include "save/save_file.h"
+#include "shared_state/effects_and_music.h"
 #include "shared_state/shared_images.h"
 #include "shared_state/shell_values.h"
-#include "shared_state/sound.h"
 #include "shell/input_state.h"
 
 void ResetWorld() {

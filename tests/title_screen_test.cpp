@@ -21,9 +21,9 @@
 #include "save/ranking_tables.h"
 #include "save/save_file.h"
 #include "save_bytes.h"
+#include "shared_state/effects_and_music.h"
 #include "shared_state/shared_images.h"
 #include "shared_state/shell_values.h"
-#include "shared_state/sound.h"
 #include "test_support.h"
 
 namespace hl = platform::headless;

@@ -13,8 +13,8 @@
 #include "playfield/play_values.h"
 #include "playfield/pools.h"
 #include "rig/girl_rig.h"
+#include "shared_state/effects_and_music.h"
 #include "shared_state/shell_values.h"
-#include "shared_state/sound.h"
 #include "test_support.h"
 
 namespace hl = platform::headless;

@@ -298,7 +298,7 @@ std::vector<uint8_t> ReadFramePixels() {
     return pixels;
   }
   if (!s.renderer) return pixels;
-  int w = 1024, h = 768;
+  int w = DefaultPictureWidth, h = DefaultPictureHeight;
   if (s.target) SDL_QueryTexture(s.target, nullptr, nullptr, &w, &h);
   pixels.resize(static_cast<size_t>(w) * h * 4);
   SDL_RenderSetClipRect(s.renderer, nullptr);

@@ -124,10 +124,10 @@ SDL_FRect PixelEdges(float x, float y, float w, float h) {
   return SDL_FRect{left, top, std::round(x + w) - left, std::round(y + h) - top};
 }
 
-// A rounded edge as a pixel index; edges far off the screen all draw the same.
+// A rounded edge as a pixel index; edges as far off the screen as the raster's SoftFar all draw the same.
 int PixelIndex(float edge) {
   if (std::isnan(edge)) return 0;
-  return static_cast<int>(std::clamp(edge, -1.0e6f, 1.0e6f));
+  return static_cast<int>(std::clamp(edge, -detail::SoftFar, detail::SoftFar));
 }
 
 int ClampColor(int v) { return std::clamp(v, 0, 255); }

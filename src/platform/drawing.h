@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/display.h"
 #include "platform/image.h"
 
 namespace platform {
@@ -7,7 +8,7 @@ constexpr int SolidBlend = 0;
 constexpr int AlphaBlend = 1;
 
 struct ClipRect {
-  int x = 0, y = 0, width = 1024, height = 768;
+  int x = 0, y = 0, width = DefaultPictureWidth, height = DefaultPictureHeight;
 };
 
 struct DrawState {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display.h"
 #include "platform/headless.h"
 #include "platform/lifecycle.h"
 
@@ -57,7 +58,7 @@ struct PlatformState {
   const SDL_Surface* presentedSurface = nullptr;  // the window surface whose bars are cleared
   int presentedWidth = 0, presentedHeight = 0;
   bool barsDirty = true;  // the next present sends the whole window, bars too
-  int logicalWidth = 1024, logicalHeight = 768;
+  int logicalWidth = DefaultPictureWidth, logicalHeight = DefaultPictureHeight;
   bool vsync = false;
   int displayGeneration = 0;  // counts displays opened, so stale textures are never used
   bool clipDirty = true;

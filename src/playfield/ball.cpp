@@ -13,7 +13,7 @@
 #include "playfield/pointer.h"
 #include "playfield/pools.h"
 #include "playfield/spawners.h"
-#include "shared_state/sound.h"
+#include "shared_state/effects_and_music.h"
 
 using platform::AbsReal;
 

@@ -2,6 +2,7 @@
 
 #include "platform/degree_math.h"
 #include "platform/drawing.h"
+#include "shared_state/game_dimensions.h"
 
 void FieldObject::Init(int active_, int kind_, float vx_, float vy_, float speed_, float angle_, int halfWidth_,
                        int halfHeight_, int hitHalfWidth_, int hitHalfHeight_, float x_, float y_, float extraFloat_,

@@ -52,7 +52,3 @@ class FieldObject : public FieldValues {
   platform::Image image;
   int hitLatch = 0;
 };
-
-// Playfield pixels start at this screen position.
-constexpr float PlayfieldScreenX = 20;
-constexpr float PlayfieldScreenY = 20;

@@ -5,13 +5,10 @@
 #include "playfield/pools.h"
 #include "rig/girl_images.h"
 #include "save/ranking_tables.h"
+#include "shared_state/effects_and_music.h"
+#include "shared_state/game_dimensions.h"
 #include "shared_state/shared_images.h"
 #include "shared_state/shell_values.h"
-#include "shared_state/sound.h"
-
-namespace {
-constexpr int LastStage = 10;
-}  // namespace
 
 void StartNewGame() {
   shell.stage = 1;
@@ -53,5 +50,5 @@ void NextStageStep() {
   FreeGirlImages();
   platform::ReclaimReleasedMemory();
   shell.stage += 1;
-  ChangeState(shell.stage <= LastStage ? StageSetup : Ending);
+  ChangeState(shell.stage <= StagesPerGirl ? StageSetup : Ending);
 }

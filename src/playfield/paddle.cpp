@@ -4,7 +4,7 @@
 #include "playfield/ball.h"
 #include "playfield/field_edges.h"
 #include "playfield/play_values.h"
-#include "shared_state/sound.h"
+#include "shared_state/effects_and_music.h"
 
 void Paddle::MoveTo(int newX) {
   if (newX >= 0 && newX <= FieldWidth) x = static_cast<float>(newX);

@@ -10,16 +10,15 @@
 #include "playfield/pools.h"
 #include "playfield/stage_motion.h"
 #include "rig/girl_rig.h"
+#include "shared_state/effects_and_music.h"
+#include "shared_state/game_dimensions.h"
 #include "shared_state/shared_images.h"
 #include "shared_state/shell_values.h"
-#include "shared_state/sound.h"
 
 namespace {
 
 using platform::AbsReal;
 
-// Where the field lies on the screen.
-constexpr int FieldLeft = 20, FieldTop = 20;
 constexpr int ScrollPeriod = 64;
 constexpr int CatchPulseFrames = 30;
 
@@ -55,10 +54,10 @@ void PlainPen(float alpha, int blend) {
 
 void DrawBackground() {
   PlainPen(1, platform::SolidBlend);
-  platform::SetClipRect(FieldLeft, FieldTop, FieldWidth, FieldHeight);
+  platform::SetClipRect(PlayfieldScreenX, PlayfieldScreenY, FieldWidth, FieldHeight);
   platform::DrawImageTiled(sharedImages.stageBgImage, static_cast<float>(play.scrollX),
                            static_cast<float>(play.scrollY), shell.selectedGirl);
-  platform::SetClipRect(0, 0, 1024, 768);
+  platform::SetClipRect(0, 0, PictureWidth, PictureHeight);
 }
 
 void DrawGirl() {
@@ -68,7 +67,7 @@ void DrawGirl() {
 }
 
 void FillField() {
-  platform::FillRectangle(FieldLeft, FieldTop, FieldWidth, FieldHeight);
+  platform::FillRectangle(PlayfieldScreenX, PlayfieldScreenY, FieldWidth, FieldHeight);
   platform::SetDrawColor(255, 255, 255);
 }
 
@@ -97,9 +96,9 @@ void DrawPaddle() {
 
 void DrawEntranceStrip() {
   PlainPen(1, platform::AlphaBlend);
-  platform::DrawImageFrame(sharedImages.enterDoorImage, FieldLeft, 640, 0);
+  platform::DrawImageFrame(sharedImages.enterDoorImage, PlayfieldScreenX, 640, 0);
   platform::SetDrawAlpha(AbsReal(static_cast<float>(32 - play.scrollX)) / 32.0f);
-  platform::DrawImageFrame(sharedImages.enterDoorImage, FieldLeft, 640, 1);
+  platform::DrawImageFrame(sharedImages.enterDoorImage, PlayfieldScreenX, 640, 1);
   platform::SetDrawAlpha(1);
 }
 

@@ -8,9 +8,10 @@
 #include "playfield/stage_table.h"
 #include "rig/girl_images.h"
 #include "rig/girl_rig.h"
+#include "shared_state/effects_and_music.h"
+#include "shared_state/game_dimensions.h"
 #include "shared_state/shared_images.h"
 #include "shared_state/shell_values.h"
-#include "shared_state/sound.h"
 
 using platform::RandomIntBetween;
 
@@ -23,7 +24,7 @@ struct StageRow {
 };
 
 // clang-format off
-constexpr StageRow StageRows[10] = {
+constexpr StageRow StageRows[StagesPerGirl] = {
 //   m  rise
     {1,  1,  2},  // stage 1
     {2,  1,  2},  // stage 2

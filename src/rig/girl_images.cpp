@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "rig/girl_rig.h"
+#include "shared_state/game_dimensions.h"
+
 using platform::DefaultImageFlags;
 using platform::Image;
 
@@ -21,7 +24,7 @@ struct CostumeRow {
 };
 
 // clang-format off
-constexpr CostumeRow Costumes[3][2] = {
+constexpr CostumeRow Costumes[GirlCount][2] = {
     //  Mune         Munep        Lowbody      Momo         outfit
     {{{1, "12"},   {1, "01"},   {1, "12"},   {1, "12"},   0},    // girl 0, level 1
      {{1, "11"},   {1, "01"},   {1, "11"},   {1, "00"},   1}},   // girl 0, level 3
@@ -57,7 +60,7 @@ void LoadCellPair(int slot, const char* part, int width, int height, int count) 
 }  // namespace
 
 void LoadGirlImages(int girl, int stage) {
-  if (girl < 0 || girl > 2) return;
+  if (girl < 0 || girl >= GirlCount) return;
   int folder = girl + 1;
   LoadPair(SlotFHairLeft, folder, "FHair");
   LoadPair(SlotBHairLeft, folder, "BHair");

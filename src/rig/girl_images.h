@@ -2,7 +2,7 @@
 #include <array>
 
 #include "platform/image.h"
-#include "rig/girl_rig.h"
+#include "rig/rig_parts.h"
 
 // The part pictures of the girl being shown, in the rig's slot order; empty while no screen shows her.
 extern std::array<platform::Image, RigSlotCount> girlPartImages;

@@ -1,13 +1,14 @@
 #include "rig/girl_rig.h"
 
 #include "rig/rig_pivots.h"
+#include "shared_state/game_dimensions.h"
 
 GirlRig girlRig;
 
 void GirlRig::Setup(int girl) {
   hopVelocity = 0;
   for (RigOffset& offset : partOffsets) offset = RigOffset{};
-  bool knownGirl = girl >= 0 && girl <= 2;
+  bool knownGirl = girl >= 0 && girl < GirlCount;
   for (int pair = 0; pair < RigPairCount; ++pair) {
     if (IsHairPair(pair) && !knownGirl) continue;
     partPivots[pair] = PartPivot(pair, knownGirl ? girl : 0);

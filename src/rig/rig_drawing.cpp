@@ -1,6 +1,7 @@
 #include "platform/degree_math.h"
 #include "platform/drawing.h"
 #include "rig/girl_rig.h"
+#include "shared_state/game_dimensions.h"
 
 using platform::AbsReal;
 using platform::CosineDeg;
@@ -10,7 +11,7 @@ namespace {
 
 // The three girls share one skeleton.
 // clang-format off
-constexpr int BaseBoneLengths[3][RigBoneCount] = {
+constexpr int BaseBoneLengths[GirlCount][RigBoneCount] = {
     // hips-upper  upper-shoulder  upper-head  shoulder-arm  arm-hand  hips-thigh  thigh-leg  shoulder-chest
     {83,           184,            195,        141,          124,      40,         205,       73},
     {83,           184,            195,        141,          124,      40,         205,       73},
@@ -96,7 +97,7 @@ constexpr PartRow Parts[RigSlotCount] = {
 }  // namespace
 
 void GirlRig::ComputeJoints(int girl) {
-  if (girl >= 0 && girl <= 2) {
+  if (girl >= 0 && girl < GirlCount) {
     for (int bone = 0; bone < RigBoneCount; ++bone)
       boneLengths[bone] = platform::TruncateToInt(static_cast<float>(BaseBoneLengths[girl][bone]) * scale);
   }
@@ -198,6 +199,7 @@ void GirlRig::Draw() {
       offsetY *= S;
     }
     const RigJoint& at = joints[part.joint];
-    platform::DrawImageFrame(image, at.x + offsetX + 20, at.y + offsetY + 20, frameOf(part.frame));
+    platform::DrawImageFrame(image, at.x + offsetX + PlayfieldScreenX, at.y + offsetY + PlayfieldScreenY,
+                             frameOf(part.frame));
   }
 }

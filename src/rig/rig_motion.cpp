@@ -1,6 +1,7 @@
 #include "platform/degree_math.h"
 #include "platform/random.h"
 #include "rig/girl_rig.h"
+#include "shared_state/game_dimensions.h"
 #include "shared_state/shell_values.h"
 
 using platform::TruncateToInt;
@@ -58,7 +59,7 @@ struct BounceRow {
 };
 
 // clang-format off
-constexpr BounceRow ChestBounces[3][2] = {
+constexpr BounceRow ChestBounces[GirlCount][2] = {
     //  outfit 0 or 1        outfit 2
     {{1.5f, 0, 0},          {3, 5, 0}},    // girl 0
     {{1,    0, 0},          {2, 4, 10}},   // girl 1
@@ -149,7 +150,7 @@ void GirlRig::UpdateHop() {
   }
 
   int girl = shell.selectedGirl;
-  if (girl < 0 || girl > 2) return;
+  if (girl < 0 || girl >= GirlCount) return;
   const BounceRow& row = ChestBounces[girl][outfitVariant == 2 ? 1 : 0];
   partOffsets[PairMuneLeft].y = TruncateToInt(chestBounceLeft * row.mune * scale * 0.3f);
   partOffsets[PairMuneRight].y = TruncateToInt(chestBounceRight * row.mune * scale * 0.3f);

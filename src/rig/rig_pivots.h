@@ -1,5 +1,5 @@
 #pragma once
-#include "rig/girl_rig.h"
+#include "rig/rig_parts.h"
 
 // Pivot of a part image, in pixels from the top left of its frame, for girl 0, 1 or 2.
 RigPivot PartPivot(int pair, int girl);

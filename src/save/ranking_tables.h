@@ -1,7 +1,8 @@
 #pragma once
 #include <string>
 
-constexpr int GirlCount = 3;
+#include "shared_state/game_dimensions.h"
+
 constexpr int RankingRows = 10;
 // A new local row's name until a name is typed: seven letters padded to the ten a name holds.
 inline constexpr char DefaultLocalName[] = "kestrix   ";

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "platform/drawing.h"
+#include "playfield/field_edges.h"
 #include "playfield/play_values.h"
+#include "shared_state/game_dimensions.h"
 #include "shared_state/shared_images.h"
 #include "shared_state/shell_values.h"
 #include "shell/image_font.h"
@@ -38,10 +40,10 @@ void DrawFrameDecorations() {
   platform::SetDrawAlpha(1);
   platform::SetBlendMode(platform::SolidBlend);
   const auto& deco = sharedImages.decoImages;  // top, bottom, left, right
-  platform::DrawImageFrame(deco[0], 20, 0, 0);
+  platform::DrawImageFrame(deco[0], PlayfieldScreenX, 0, 0);
   platform::DrawImageFrame(deco[2], 0, 0, 0);
-  platform::DrawImageFrame(deco[3], 620, 0, 0);
-  platform::DrawImageFrame(deco[1], 20, 670, 0);
+  platform::DrawImageFrame(deco[3], PlayfieldScreenX + FieldWidth, 0, 0);
+  platform::DrawImageFrame(deco[1], PlayfieldScreenX, PlayfieldScreenY + FieldHeight, 0);
 }
 
 void DrawHiName() { DrawLetters(shell.hiName, 690, 220, 21); }

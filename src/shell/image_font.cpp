@@ -6,14 +6,13 @@
 
 #include "platform/degree_math.h"
 #include "platform/drawing.h"
+#include "shared_state/game_dimensions.h"
 #include "shared_state/shared_images.h"
 
 namespace {
 constexpr int LargestScore = 99999999;
 constexpr int SeparatorFrame = 10;
 constexpr int GroupGap = 10;
-
-constexpr int PictureWidth = 1024;
 
 // How far left of its cell's x a glyph can reach in the current scale and rotation: a mirrored or
 // turned glyph starts left of its pivot.

@@ -6,10 +6,13 @@
 #include "platform/image.h"
 #include "platform/input.h"
 #include "platform/lifecycle.h"
+#include "playfield/game_flow.h"
 #include "playfield/pools.h"
+#include "playfield/stage_setup.h"
 #include "save/net_ranking.h"
 #include "save/ranking_tables.h"
 #include "save/save_file.h"
+#include "shared_state/game_dimensions.h"
 #include "shared_state/shell_values.h"
 #include "shell/embedded_assets.h"
 #include "shell/input_state.h"
@@ -20,7 +23,7 @@ void StartUpGame() {
   pools = Pools{};
   rankings = RankingTables{};
   platform::ApplicationTitle("Quobly 1.1");
-  platform::OpenDisplay(1024, 768, 32, 60, 0);
+  platform::OpenDisplay(PictureWidth, PictureHeight, 32, 60, 0);
   platform::HidePointer();
   platform::SetAutoCenterPivot(1);
   netRanking = NetRanking{};

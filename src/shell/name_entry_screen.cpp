@@ -11,8 +11,9 @@
 #include "rig/girl_rig.h"
 #include "save/ranking_tables.h"
 #include "save/save_file.h"
+#include "shared_state/effects_and_music.h"
+#include "shared_state/game_dimensions.h"
 #include "shared_state/shell_values.h"
-#include "shared_state/sound.h"
 #include "shell/hud.h"
 #include "shell/image_font.h"
 #include "shell/input_state.h"
@@ -59,7 +60,7 @@ void InsertRow(int girl, int at) {
 
 // The sequence of the stage the game ended on; after the ending the girl keeps her closing one.
 void StartStageSequence(int girl, int stage) {
-  if (stage < 1 || stage > 10) return;
+  if (stage < 1 || stage > StagesPerGirl) return;
   girlRig.StartSequence(StagePoseSequence(girl, stage));
 }
 

@@ -4,8 +4,9 @@
 #include "playfield/play_values.h"
 #include "playfield/pools.h"
 #include "rig/girl_rig.h"
+#include "shared_state/effects_and_music.h"
+#include "shared_state/game_dimensions.h"
 #include "shared_state/shared_images.h"
-#include "shared_state/sound.h"
 
 namespace {
 int StepScroll(int value) {
@@ -30,7 +31,7 @@ void DrawTiledBackdrop(int girl) {
   platform::SetDrawScale(1, 1);
   platform::SetDrawAlpha(1);
   platform::SetBlendMode(platform::SolidBlend);
-  platform::SetClipRect(0, 0, 1024, 768);
+  platform::SetClipRect(0, 0, PictureWidth, PictureHeight);
   platform::DrawImageTiled(sharedImages.stageBgImage, static_cast<float>(play.scrollX),
                            static_cast<float>(play.scrollY), girl);
   play.scrollX = StepScroll(play.scrollX);

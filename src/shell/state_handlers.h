@@ -1,6 +1,4 @@
 #pragma once
-#include "playfield/game_flow.h"
-#include "playfield/stage_setup.h"
 
 // The handler of each game state; each runs at most once per main-loop pass.
 void LoadAssets();

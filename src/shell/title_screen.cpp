@@ -17,9 +17,9 @@
 #include "save/net_ranking.h"
 #include "save/ranking_tables.h"
 #include "save/save_file.h"
+#include "shared_state/effects_and_music.h"
 #include "shared_state/shared_images.h"
 #include "shared_state/shell_values.h"
-#include "shared_state/sound.h"
 #include "shell/hud.h"
 #include "shell/image_font.h"
 #include "shell/input_state.h"
@@ -100,7 +100,7 @@ void SetSpriteState(float scale) {
 
 void EnterTitle() {
   platform::ReclaimReleasedMemory();
-  shell.selectedGirl = platform::RandomIntBetween(0, 2);
+  shell.selectedGirl = platform::RandomIntBetween(0, GirlCount - 1);
   LoadGirlImages(shell.selectedGirl, 1);
   girlRig.StartSequence(0);
   LoadTitleImages();

@@ -1,4 +1,4 @@
-#include "shared_state/sound.h"
+#include "shared_state/effects_and_music.h"
 
 #include <iterator>
 #include <string>

@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/sound.h"
 
+// The game's sound service: its six effects and its music, played on the platform's sound.
+
 // Effect numbers.
 constexpr int SeBubbleHit = 1;
 constexpr int SeBound1 = 2;
