@@ -1004,7 +1004,8 @@ TEST_F(SaveFileBadInputTest, AFullDiskFailsEveryStoreAndKeepsTheOldFile) {
   EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{".000bin"});
 
   fs::create_directory("disk");
-  if (geteuid() != 0 || mount("quobly-test", "disk", "tmpfs", 0, "size=16k") != 0) return;
+  // The file system lives in mounts of this process's own, so that nothing of it outlives the test.
+  if (geteuid() != 0 || !OwnMounts() || mount("quobly-test", "disk", "tmpfs", 0, "size=16k") != 0) return;
   struct Unmount {
     ~Unmount() { umount2("disk", MNT_DETACH); }
   } unmount;
