@@ -30,6 +30,8 @@ constexpr int MissFrames = 180;
 constexpr int PhaseFrames = 600;
 constexpr int LayerFadeFrames = 10;
 constexpr int MultiBallSplits = 8;
+// A tough bubble swells as it weakens, toward 1 + ToughSwell times its full size as its hit points run out.
+constexpr float ToughSwell = 5;
 // Up to this speed a ball always ends a frame inside the paddle's or a top door's box before it can
 // pass it, and keeps the path it has always had; a faster one is swept along its path.
 constexpr float SweptSpeed = 12;
@@ -342,13 +344,14 @@ void Ball::TurnOffBubble(Bubble& bubble) {
 
   if (bubble.kind == Duck) return;
   if (bubble.kind == ToughBubble) {
-    // A tough bubble swells as it weakens.
-    bubble.halfWidth = platform::TruncateToInt(45 * (1 + 5 * static_cast<float>(100 - bubble.hitPoints) / 100));
+    bubble.halfWidth = platform::TruncateToInt(
+        BubbleFullSize *
+        (1 + ToughSwell * static_cast<float>(FullSizeHitPoints - bubble.hitPoints) / FullSizeHitPoints));
   } else {
-    bubble.halfWidth = bubble.hitPoints * 45 / 100;
+    bubble.halfWidth = bubble.hitPoints * BubbleFullSize / FullSizeHitPoints;
   }
   bubble.halfHeight = bubble.halfWidth;
-  bubble.hitHalfWidth = bubble.halfWidth - 6;
+  bubble.hitHalfWidth = bubble.halfWidth - BubbleHitInset;
   bubble.hitHalfHeight = bubble.hitHalfWidth;
 }
 

@@ -16,7 +16,6 @@ using platform::SignReal;
 namespace {
 
 constexpr int PulseFrames = 100;
-constexpr float FullSize = 45;
 constexpr float Gravity = 0.1f;
 constexpr float DuckExtraGravity = 0.2f;
 constexpr float RiseSpeed = 2;
@@ -58,8 +57,8 @@ void Bubble::Update() {
   if (animState == 0 || animState == 1) {
     StepPulseTimer(*this);
     if (kind != Duck) {
-      scaleX = PulseX(timer) * static_cast<float>(halfWidth) / FullSize;
-      scaleY = PulseY(timer) * static_cast<float>(halfHeight) / FullSize;
+      scaleX = PulseX(timer) * static_cast<float>(halfWidth) / BubbleFullSize;
+      scaleY = PulseY(timer) * static_cast<float>(halfHeight) / BubbleFullSize;
     }
     x += vx;
     y += vy;
@@ -109,8 +108,8 @@ void Bubble::FollowAnchor(float targetX, float targetY) {
   if (active <= 0) return;
   if (animState == 0 || animState == 1) {
     StepPulseTimer(*this);
-    scaleX = PulseX(timer) * static_cast<float>(hitPoints) / 100;
-    scaleY = PulseY(timer) * static_cast<float>(hitPoints) / 100;
+    scaleX = PulseX(timer) * static_cast<float>(hitPoints) / FullSizeHitPoints;
+    scaleY = PulseY(timer) * static_cast<float>(hitPoints) / FullSizeHitPoints;
     x += vx;
     y += vy;
     vx += SignReal(targetX - x) * SteerStep;
@@ -156,9 +155,9 @@ void Bubble::BreedAndGrow() {
       anchorX = 0;
       if (hitPoints < GrowLimit) {
         hitPoints += 1;
-        halfWidth = 45 * hitPoints / 100;
+        halfWidth = BubbleFullSize * hitPoints / FullSizeHitPoints;
         halfHeight = halfWidth;
-        hitHalfWidth = halfWidth - 6;
+        hitHalfWidth = halfWidth - BubbleHitInset;
         hitHalfHeight = hitHalfWidth;
       }
     }

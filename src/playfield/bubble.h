@@ -2,6 +2,12 @@
 #include "playfield/bubble_kinds.h"
 #include "playfield/field_object.h"
 
+// A bubble of this many hit points is at its full size: this half size, its picture drawn at scale 1.
+// Resized, a bubble keeps its hit box this far inside its half size.
+constexpr int FullSizeHitPoints = 100;
+constexpr int BubbleFullSize = 45;
+constexpr int BubbleHitInset = 6;
+
 class Bubble : public FieldObject {
  public:
   // One frame of a front-layer bubble.
