@@ -22,6 +22,12 @@ constexpr int LayerFadeFrames = 10;
 // What the bonus is worth when a back-layer pop cashes it in: a tenth of it, in whole tens.
 constexpr int CashedBonus(int bonus) { return bonus / 100 * 10; }
 
+// A game starts with this many lives, the ball in play included, and gives an extra one when the score
+// reaches FirstExtendScore and every ExtendScoreStep after that.
+constexpr int StartingLives = 5;
+constexpr int FirstExtendScore = 20000;
+constexpr int ExtendScoreStep = 70000;
+
 // The values of a running game; all 0 until the first game sets them.
 struct PlayValues {
   int score = 0;
