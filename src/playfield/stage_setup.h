@@ -17,13 +17,13 @@ inline constexpr FieldValues StagePaddle = {
 // The two sliding bottom halves, then the two fixed top pieces, drawn upside down.
 inline constexpr FieldValues StageDoors[4] = {
     {.active = 1, .kind = BottomDoor, .halfWidth = 150, .halfHeight = 15, .hitHalfWidth = 145, .hitHalfHeight = 2,
-     .x = 150, .y = 640, .scaleX = 1, .scaleY = 1, .alpha = 1},
+     .x = LeftHalfClosedX,  .y = 640, .scaleX = 1, .scaleY = 1, .alpha = 1},
     {.active = 1, .kind = BottomDoor, .halfWidth = 150, .halfHeight = 15, .hitHalfWidth = 145, .hitHalfHeight = 2,
-     .x = 450, .y = 640, .scaleX = 1, .scaleY = 1, .alpha = 1},
+     .x = RightHalfClosedX, .y = 640, .scaleX = 1, .scaleY = 1, .alpha = 1},
     {.active = 1, .kind = TopDoor,    .halfWidth = 150, .halfHeight = 15, .hitHalfWidth = 145, .hitHalfHeight = 5,
-     .x = -50, .y = 0,   .scaleX = 1, .scaleY = -1, .alpha = 1},
+     .x = -50,              .y = 0,   .scaleX = 1, .scaleY = -1, .alpha = 1},
     {.active = 1, .kind = TopDoor,    .halfWidth = 150, .halfHeight = 15, .hitHalfWidth = 145, .hitHalfHeight = 5,
-     .x = 650, .y = 0,   .scaleX = 1, .scaleY = -1, .alpha = 1},
+     .x = 650,              .y = 0,   .scaleX = 1, .scaleY = -1, .alpha = 1},
 };
 // clang-format on
 
