@@ -34,8 +34,9 @@ void StepPulseTimer(Bubble& b) {
 }
 
 // The pulse breathes the two axes in antiphase, each between 1 and 1.1.
-float PulseX(int timer) { return 1 + 0.002f * AbsReal(static_cast<float>(50 - timer)); }
-float PulseY(int timer) { return 1 + 0.002f * (50 - AbsReal(static_cast<float>(50 - timer))); }
+constexpr int PulseMiddle = PulseFrames / 2;
+float PulseX(int timer) { return 1 + 0.002f * AbsReal(static_cast<float>(PulseMiddle - timer)); }
+float PulseY(int timer) { return 1 + 0.002f * (PulseMiddle - AbsReal(static_cast<float>(PulseMiddle - timer))); }
 
 void StepPop(Bubble& b) {
   b.alpha = 1 - 0.07f * static_cast<float>(b.timer);
@@ -86,7 +87,7 @@ void Bubble::Update() {
       vy = 0;
     }
     if (kind == Duck) {
-      rotation = (25 - AbsReal(static_cast<float>(50 - timer))) / 4;
+      rotation = (25 - AbsReal(static_cast<float>(PulseMiddle - timer))) / 4;
       vy += DuckExtraGravity;
     }
     if (kind == RisingBubble) {
