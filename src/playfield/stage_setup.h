@@ -1,16 +1,20 @@
 #pragma once
+#include "playfield/bubble.h"
 #include "playfield/bubble_kinds.h"
 #include "playfield/exit_door.h"
 #include "playfield/field_object.h"
 
-// The objects as every stage set-up makes them; the bubbles then get their drawn places and speeds.
+// The objects as every stage set-up makes them, the bubbles at their full size; the bubbles then get
+// their drawn places and speeds.
 // clang-format off
 inline constexpr FieldValues StageFrontBubble = {
-    .active = 1, .kind = PlainBubble, .halfWidth = 45, .halfHeight = 45, .hitHalfWidth = 36, .hitHalfHeight = 36,
-    .scaleX = 1, .scaleY = 1, .alpha = 1, .hitPoints = 100, .maxHitPoints = 100};
+    .active = 1, .kind = PlainBubble, .halfWidth = BubbleFullSize, .halfHeight = BubbleFullSize,
+    .hitHalfWidth = 36, .hitHalfHeight = 36, .scaleX = 1, .scaleY = 1, .alpha = 1,
+    .hitPoints = FullSizeHitPoints, .maxHitPoints = FullSizeHitPoints};
 inline constexpr FieldValues StageBackBubble = {
-    .active = 1, .kind = BackBubble, .halfWidth = 45, .halfHeight = 45, .hitHalfWidth = 36, .hitHalfHeight = 36,
-    .scaleX = 1, .scaleY = 1, .alpha = 1, .hitPoints = 100, .maxHitPoints = 100};
+    .active = 1, .kind = BackBubble, .halfWidth = BubbleFullSize, .halfHeight = BubbleFullSize,
+    .hitHalfWidth = 36, .hitHalfHeight = 36, .scaleX = 1, .scaleY = 1, .alpha = 1,
+    .hitPoints = FullSizeHitPoints, .maxHitPoints = FullSizeHitPoints};
 inline constexpr FieldValues StagePaddle = {
     .active = 1, .kind = 1, .halfWidth = 40, .halfHeight = 10, .hitHalfWidth = 80, .hitHalfHeight = 20,
     .x = 200, .y = 10, .scaleX = 1, .scaleY = 1, .alpha = 1, .hitPoints = 10, .maxHitPoints = 10};
