@@ -22,6 +22,10 @@ constexpr float RiseSpeed = 2;
 constexpr float RisingExitY = -90;
 constexpr float SteerStep = 0.1f;
 constexpr float SteerLimit = 5;
+// Two bubbles that meet each lose this much of their speed toward the other, down to 0, then turn back.
+constexpr float ContactBrake = 2;
+// A rising bubble's sideways speed steps by this toward its sway point each frame.
+constexpr int SwayStep = 1;
 constexpr int PopFrames = 10;
 constexpr int BreedFrames = 400;
 constexpr int GrowFrames = 30;
@@ -94,9 +98,9 @@ void Bubble::Update() {
       vy = -RiseSpeed;
       if (y < RisingExitY) active = 0;
       if (x >= static_cast<float>(anchorX))
-        swaySpeed -= 1;
+        swaySpeed -= SwayStep;
       else
-        swaySpeed += 1;
+        swaySpeed += SwayStep;
       vx = static_cast<float>(swaySpeed);
     }
     if (kind == GrowingBubble && animState == 0 && vy > 0) animState = 1;
@@ -172,8 +176,8 @@ void Bubble::BounceOffBubble(Bubble& other) {
 
   Bubble& left = x < other.x ? *this : other;
   Bubble& right = x < other.x ? other : *this;
-  if (left.vx > 0) left.vx = std::max(left.vx - 2, 0.0f);
-  if (right.vx < 0) right.vx = std::min(right.vx + 2, 0.0f);
+  if (left.vx > 0) left.vx = std::max(left.vx - ContactBrake, 0.0f);
+  if (right.vx < 0) right.vx = std::min(right.vx + ContactBrake, 0.0f);
   vx = -vx;
   other.vx = -other.vx;
 
