@@ -68,8 +68,6 @@ constexpr float BottomBounceSpeedUp = 1;
 // pass it, and keeps the path it has always had; a faster one is swept along its path.
 constexpr float SweptSpeed = 12;
 
-bool StageCleared() { return play.playPhase == PhaseFrontCleared || play.playPhase == PhaseBackCleared; }
-
 float MirrorAngle(float angle) { return angle <= 180 ? 180 - angle : 540 - angle; }
 
 void StartClearedPhase(int phase) {

@@ -36,8 +36,6 @@ constexpr float DoorOpenSpeed = 0.1f;
 // Each joint of the girl draws this many back bubbles after it, in the order of the joints.
 constexpr int BubblesPerJoint = 10;
 
-bool StageCleared() { return play.playPhase == PhaseFrontCleared || play.playPhase == PhaseBackCleared; }
-
 float TopSpeed() {
   float top = 0;
   for (const Ball& ball : pools.balls)

@@ -57,3 +57,6 @@ struct PlayValues {
 };
 
 extern PlayValues play;
+
+// While a cleared stage's closing phase runs.
+inline bool StageCleared() { return play.playPhase == PhaseFrontCleared || play.playPhase == PhaseBackCleared; }
