@@ -9,6 +9,8 @@ using platform::RandomIntBetween;
 
 namespace {
 
+constexpr int ThrownLife = 120;
+
 void StartStar(Stars& star, int state, float vx, float vy, int frame, float x, float y, int life) {
   star.Init({.active = state,
              .kind = frame,

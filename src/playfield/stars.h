@@ -5,8 +5,7 @@
 constexpr int StarThrown = 1;
 constexpr int StarSparkle = 2;
 
-// The frames a thrown star and a sparkle live; a sparkle fades out over its life.
-constexpr int ThrownLife = 120;
+// A sparkle lives this many frames, fading out over its life.
 constexpr int SparkleLife = 10;
 
 // A sparkle particle; kind is the frame of the stars image it shows.
