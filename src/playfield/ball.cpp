@@ -26,21 +26,53 @@ constexpr float LaunchSpeed = 8;
 constexpr float WallReach = 5;
 constexpr float LeftWallX = WallReach;
 constexpr float RightWallX = FieldWidth - WallReach;
+// A path this close to the vertical leaves a side wall this many degrees off it, and one this close to
+// the horizontal leaves it this many degrees upward.
+constexpr float WallOffVertical = 5;
+constexpr float WallAboveHorizontal = 10;
 constexpr int MissFrames = 180;
-constexpr int PhaseFrames = 600;
-constexpr int LayerFadeFrames = 10;
+// A ball out of play is parked this far above the field, out of every object's reach.
+constexpr float ParkedY = -999;
+// A ball that meets a door this high has met a top door; the bottom halves lie far lower.
+constexpr float TopDoorReach = 200;
+
+// A hit scores this on the front layer, and play.speedHitScore on the back.
+constexpr int FrontHitPoints = 10;
+// A hit pushes the bubble this much away from the ball sideways and this much down, or kicks one
+// resting on the floor (falling slower than FloorRestSpeed) up at FloorKick.
+constexpr float HitPush = 2;
+constexpr float FloorRestSpeed = 0.5f;
+constexpr float FloorKick = 4;
+// What a hit takes off a tough and a growing bubble; a growing one taken below 0 is left this many.
+constexpr int ToughHitDamage = 1;
+constexpr int GrowingHitDamage = 20;
+constexpr int GrowingLeftPoints = 5;
+// A tough bubble swells as it weakens, toward 1 + ToughSwell times its full size as its hit points run out.
+constexpr float ToughSwell = 5;
+
+// A front pop adds FrontPopBonus to the bonus and opens the bottom doors one step more; a back pop
+// scores the bonus cashed in and BackPopPoints, then adds BackPopBonus.
+constexpr int FrontPopBonus = 1000;
+constexpr float DoorStepsPerPop = 1;
+constexpr int BackPopPoints = 100;
+constexpr int BackPopBonus = 500;
+
+// The items a popped bubble releases to the ball that popped it.
+constexpr float SpeedUpStep = 2;
+constexpr float SlowDownSpeed = 7;
+constexpr int SplitBubbleSplits = 1;
 constexpr int MultiBallSplits = 8;
+// Each bounce off the bottom of the back layer speeds a ball up by this.
+constexpr float BottomBounceSpeedUp = 1;
 // Up to this speed a ball always ends a frame inside the paddle's or a top door's box before it can
 // pass it, and keeps the path it has always had; a faster one is swept along its path.
 constexpr float SweptSpeed = 12;
-
-bool StageCleared() { return play.playPhase == PhaseFrontCleared || play.playPhase == PhaseBackCleared; }
 
 float MirrorAngle(float angle) { return angle <= 180 ? 180 - angle : 540 - angle; }
 
 void StartClearedPhase(int phase) {
   play.playPhase = phase;
-  play.phaseTimer = PhaseFrames;
+  play.phaseTimer = ClosingPhaseFrames;
   // A life still pending from a ball lost before the clear is not taken.
   play.missTimer = 0;
 }
@@ -164,7 +196,7 @@ void Ball::Update(int, int, int clicked) {
 void Ball::StepGlow() {
   timer += 1;
   if (timer > GlowFrames) timer = 0;
-  animState = platform::TruncateToInt(AbsReal(static_cast<float>(timer - 15)) / 15 * 100);
+  animState = platform::TruncateToInt(AbsReal(static_cast<float>(timer - GlowFrames / 2)) / (GlowFrames / 2) * 100);
 }
 
 void Ball::Fly() {
@@ -177,24 +209,24 @@ void Ball::Fly() {
   if (speed > SweptSpeed) StopAtJumpedBox(*this, fromX, fromY);
 }
 
-// Near-vertical paths leave a wall 5 degrees off the vertical, near-horizontal ones 10 degrees upward.
+// Degrees with y down: 90 is straight down, 270 straight up, 0 and 180 the horizontal.
 void Ball::MeetSideWall() {
   if (x <= LeftWallX) {
     PlaySoundEffect(SeBound2);
     SpawnStarSplash(x, y);
     x = LeftWallX + WallReach;
     if (angle > 90 && angle < 270) angle = MirrorAngle(angle);
-    if (angle > 85 && angle < 95) angle = 85;
-    if (angle > 265 && angle < 275) angle = 275;
-    if (angle > 350 || angle < 10) angle = 350;
+    if (angle > 90 - WallOffVertical && angle < 90 + WallOffVertical) angle = 90 - WallOffVertical;
+    if (angle > 270 - WallOffVertical && angle < 270 + WallOffVertical) angle = 270 + WallOffVertical;
+    if (angle > 360 - WallAboveHorizontal || angle < WallAboveHorizontal) angle = 360 - WallAboveHorizontal;
   } else if (x >= RightWallX) {
     PlaySoundEffect(SeBound2);
     SpawnStarSplash(x, y);
     x = RightWallX - WallReach;
     if (angle < 90 || angle > 270) angle = MirrorAngle(angle);
-    if (angle > 85 && angle < 95) angle = 95;
-    if (angle > 265 && angle < 275) angle = 265;
-    if (angle > 170 && angle < 190) angle = 190;
+    if (angle > 90 - WallOffVertical && angle < 90 + WallOffVertical) angle = 90 + WallOffVertical;
+    if (angle > 270 - WallOffVertical && angle < 270 + WallOffVertical) angle = 270 - WallOffVertical;
+    if (angle > 180 - WallAboveHorizontal && angle < 180 + WallAboveHorizontal) angle = 180 + WallAboveHorizontal;
   }
 }
 
@@ -240,7 +272,7 @@ void Ball::MeetBottomEdge() {
       for (BGFlowers& flower : pools.bgFlowers) flower.Respawn();
     }
   } else if (!StageCleared()) {
-    speed += 1;
+    speed += BottomBounceSpeedUp;
     SpawnPointsPopup(x, y, IconSpeedUp);
   }
 }
@@ -249,13 +281,13 @@ void Ball::StepLostAnimation() {
   timer += 1;
   if (timer > LostFrames) {
     active = 0;
-    y = -999;
+    y = ParkedY;
     // A ball that fades out after the stage was cleared costs no life.
     if (play.ballsInPlay == 0 && !StageCleared()) {
       play.missTimer = MissFrames;
       if (play.lives == 1) {
         play.playPhase = PhaseGameOver;
-        play.phaseTimer = PhaseFrames;
+        play.phaseTimer = ClosingPhaseFrames;
       }
     }
   }
@@ -271,8 +303,7 @@ void Ball::CollideDoor(const ExitDoor& door) {
     return;
   PlaySoundEffect(SeBubbleHit);
   SpawnStarSplash(x, y);
-  // Only the top doors lie this high.
-  if (y <= 200)
+  if (y <= TopDoorReach)
     y = door.y + static_cast<float>(door.halfHeight);
   else
     y = door.y - static_cast<float>(2 * door.halfHeight);
@@ -304,19 +335,18 @@ void Ball::HitBubble(Bubble& bubble) const {
   SpawnStarSplash(x, y);
 
   if (play.playLayer == FrontLayer) {
-    play.score += 10;
-    SpawnPointsPopup(x, y, 10);
+    play.score += FrontHitPoints;
+    SpawnPointsPopup(x, y, FrontHitPoints);
   } else {
     play.score += play.speedHitScore;
     SpawnPointsPopup(x, y, play.speedHitScore);
   }
 
-  bubble.vx += bubble.x >= x ? 2 : -2;
-  // A bubble resting on the floor is kicked up.
-  if (bubble.vy > 0 && bubble.vy < 0.5f)
-    bubble.vy = -4;
+  bubble.vx += bubble.x >= x ? HitPush : -HitPush;
+  if (bubble.vy > 0 && bubble.vy < FloorRestSpeed)
+    bubble.vy = -FloorKick;
   else
-    bubble.vy += 2;
+    bubble.vy += HitPush;
   bubble.hitLatch = 1;
 }
 
@@ -324,10 +354,10 @@ void Ball::DamageBubble(Bubble& bubble) {
   switch (bubble.kind) {
     case Duck:
     case RisingBubble: break;
-    case ToughBubble: bubble.hitPoints -= 1; break;
+    case ToughBubble: bubble.hitPoints -= ToughHitDamage; break;
     case GrowingBubble:
-      bubble.hitPoints -= 20;
-      if (bubble.hitPoints < 0) bubble.hitPoints = 5;
+      bubble.hitPoints -= GrowingHitDamage;
+      if (bubble.hitPoints < 0) bubble.hitPoints = GrowingLeftPoints;
       break;
     default: bubble.hitPoints -= play.hitPower; break;
   }
@@ -342,13 +372,14 @@ void Ball::TurnOffBubble(Bubble& bubble) {
 
   if (bubble.kind == Duck) return;
   if (bubble.kind == ToughBubble) {
-    // A tough bubble swells as it weakens.
-    bubble.halfWidth = platform::TruncateToInt(45 * (1 + 5 * static_cast<float>(100 - bubble.hitPoints) / 100));
+    bubble.halfWidth = platform::TruncateToInt(
+        BubbleFullSize *
+        (1 + ToughSwell * static_cast<float>(FullSizeHitPoints - bubble.hitPoints) / FullSizeHitPoints));
   } else {
-    bubble.halfWidth = bubble.hitPoints * 45 / 100;
+    bubble.halfWidth = bubble.hitPoints * BubbleFullSize / FullSizeHitPoints;
   }
   bubble.halfHeight = bubble.halfWidth;
-  bubble.hitHalfWidth = bubble.halfWidth - 6;
+  bubble.hitHalfWidth = bubble.halfWidth - BubbleHitInset;
   bubble.hitHalfHeight = bubble.hitHalfWidth;
 }
 
@@ -360,14 +391,14 @@ void Ball::PopBubble(Bubble& bubble) {
   bubble.timer = 0;
   bool front = play.playLayer == FrontLayer;
   if (front) {
-    play.doorOpenTarget += 1;
-    play.bonus += 1000;
+    play.doorOpenTarget += DoorStepsPerPop;
+    play.bonus += FrontPopBonus;
   } else {
     // The bonus from before this pop is cashed in.
-    int cashed = play.bonus / 100 * 10 + 100;
+    int cashed = CashedBonus(play.bonus) + BackPopPoints;
     play.score += cashed;
     SpawnPointsPopup(x, y, cashed);
-    play.bonus += 500;
+    play.bonus += BackPopBonus;
   }
 
   ReleaseItem(bubble);
@@ -388,15 +419,15 @@ void Ball::ReleaseItem(const Bubble& bubble) {
       SpawnPointsPopup(bubble.x, bubble.y, IconCatch);
       break;
     case SpeedUpBubble:
-      speed += 2;
+      speed += SpeedUpStep;
       SpawnPointsPopup(bubble.x, bubble.y, IconSpeedUp);
       break;
     case SlowDownBubble:
-      speed = 7;
+      speed = SlowDownSpeed;
       SpawnPointsPopup(bubble.x, bubble.y, IconSlowDown);
       break;
     case SplitBubble:
-      SplitFrom(*this, 1);
+      SplitFrom(*this, SplitBubbleSplits);
       SpawnPointsPopup(bubble.x, bubble.y, IconSplit);
       break;
     case MultiBallBubble: SplitFrom(*this, MultiBallSplits); break;

@@ -16,13 +16,16 @@ using platform::SignReal;
 namespace {
 
 constexpr int PulseFrames = 100;
-constexpr float FullSize = 45;
 constexpr float Gravity = 0.1f;
 constexpr float DuckExtraGravity = 0.2f;
 constexpr float RiseSpeed = 2;
 constexpr float RisingExitY = -90;
 constexpr float SteerStep = 0.1f;
 constexpr float SteerLimit = 5;
+// Two bubbles that meet each lose this much of their speed toward the other, down to 0, then turn back.
+constexpr float ContactBrake = 2;
+// A rising bubble's sideways speed steps by this toward its sway point each frame.
+constexpr int SwayStep = 1;
 constexpr int PopFrames = 10;
 constexpr int BreedFrames = 400;
 constexpr int GrowFrames = 30;
@@ -35,8 +38,9 @@ void StepPulseTimer(Bubble& b) {
 }
 
 // The pulse breathes the two axes in antiphase, each between 1 and 1.1.
-float PulseX(int timer) { return 1 + 0.002f * AbsReal(static_cast<float>(50 - timer)); }
-float PulseY(int timer) { return 1 + 0.002f * (50 - AbsReal(static_cast<float>(50 - timer))); }
+constexpr int PulseMiddle = PulseFrames / 2;
+float PulseX(int timer) { return 1 + 0.002f * AbsReal(static_cast<float>(PulseMiddle - timer)); }
+float PulseY(int timer) { return 1 + 0.002f * (PulseMiddle - AbsReal(static_cast<float>(PulseMiddle - timer))); }
 
 void StepPop(Bubble& b) {
   b.alpha = 1 - 0.07f * static_cast<float>(b.timer);
@@ -58,8 +62,8 @@ void Bubble::Update() {
   if (animState == 0 || animState == 1) {
     StepPulseTimer(*this);
     if (kind != Duck) {
-      scaleX = PulseX(timer) * static_cast<float>(halfWidth) / FullSize;
-      scaleY = PulseY(timer) * static_cast<float>(halfHeight) / FullSize;
+      scaleX = PulseX(timer) * static_cast<float>(halfWidth) / BubbleFullSize;
+      scaleY = PulseY(timer) * static_cast<float>(halfHeight) / BubbleFullSize;
     }
     x += vx;
     y += vy;
@@ -87,16 +91,16 @@ void Bubble::Update() {
       vy = 0;
     }
     if (kind == Duck) {
-      rotation = (25 - AbsReal(static_cast<float>(50 - timer))) / 4;
+      rotation = (25 - AbsReal(static_cast<float>(PulseMiddle - timer))) / 4;
       vy += DuckExtraGravity;
     }
     if (kind == RisingBubble) {
       vy = -RiseSpeed;
       if (y < RisingExitY) active = 0;
       if (x >= static_cast<float>(anchorX))
-        swaySpeed -= 1;
+        swaySpeed -= SwayStep;
       else
-        swaySpeed += 1;
+        swaySpeed += SwayStep;
       vx = static_cast<float>(swaySpeed);
     }
     if (kind == GrowingBubble && animState == 0 && vy > 0) animState = 1;
@@ -109,8 +113,8 @@ void Bubble::FollowAnchor(float targetX, float targetY) {
   if (active <= 0) return;
   if (animState == 0 || animState == 1) {
     StepPulseTimer(*this);
-    scaleX = PulseX(timer) * static_cast<float>(hitPoints) / 100;
-    scaleY = PulseY(timer) * static_cast<float>(hitPoints) / 100;
+    scaleX = PulseX(timer) * static_cast<float>(hitPoints) / FullSizeHitPoints;
+    scaleY = PulseY(timer) * static_cast<float>(hitPoints) / FullSizeHitPoints;
     x += vx;
     y += vy;
     vx += SignReal(targetX - x) * SteerStep;
@@ -156,9 +160,9 @@ void Bubble::BreedAndGrow() {
       anchorX = 0;
       if (hitPoints < GrowLimit) {
         hitPoints += 1;
-        halfWidth = 45 * hitPoints / 100;
+        halfWidth = BubbleFullSize * hitPoints / FullSizeHitPoints;
         halfHeight = halfWidth;
-        hitHalfWidth = halfWidth - 6;
+        hitHalfWidth = halfWidth - BubbleHitInset;
         hitHalfHeight = hitHalfWidth;
       }
     }
@@ -172,8 +176,8 @@ void Bubble::BounceOffBubble(Bubble& other) {
 
   Bubble& left = x < other.x ? *this : other;
   Bubble& right = x < other.x ? other : *this;
-  if (left.vx > 0) left.vx = std::max(left.vx - 2, 0.0f);
-  if (right.vx < 0) right.vx = std::min(right.vx + 2, 0.0f);
+  if (left.vx > 0) left.vx = std::max(left.vx - ContactBrake, 0.0f);
+  if (right.vx < 0) right.vx = std::min(right.vx + ContactBrake, 0.0f);
   vx = -vx;
   other.vx = -other.vx;
 

@@ -12,3 +12,9 @@ class Bubble : public FieldObject {
   // Contact with another bubble of the same pool.
   virtual void BounceOffBubble(Bubble& other);
 };
+
+// A bubble of this many hit points is at its full size: this half size, its picture drawn at scale 1.
+// Resized, a bubble keeps its hit box this far inside its half size.
+constexpr int FullSizeHitPoints = 100;
+constexpr int BubbleFullSize = 45;
+constexpr int BubbleHitInset = 6;

@@ -6,7 +6,7 @@ void ExitDoor::Slide(int side) {
   if (active <= 0) return;
   // No outer limit: after many pops a half slides out of the field.
   if (side == 0)
-    x = 150.0f - play.doorOpen * 5.0f;
+    x = LeftHalfClosedX - play.doorOpen * DoorStepWidth;
   else
-    x = 450.0f + play.doorOpen * 5.0f;
+    x = RightHalfClosedX + play.doorOpen * DoorStepWidth;
 }

@@ -42,10 +42,15 @@ int FieldObject::BoxesOverlap(float x1, float y1, float halfWidth1, float halfHe
   return 1;
 }
 
+namespace {
+// Parked objects wait far away: a pair at least this far apart to the right or below is out of reach
+// without the square root.
+constexpr float FarApart = 500;
+}  // namespace
+
 int FieldObject::WithinRadius(float x1, float y1, float x2, float y2, float radius) {
   float dx = x2 - x1;
   float dy = y2 - y1;
-  // Parked objects wait far away; this spares them the square root.
-  if (dx >= 500 || dy >= 500) return 0;
+  if (dx >= FarApart || dy >= FarApart) return 0;
   return platform::SquareRoot(dx * dx + dy * dy) <= radius ? 1 : 0;
 }

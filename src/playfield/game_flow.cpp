@@ -13,12 +13,12 @@
 void StartNewGame() {
   shell.stage = 1;
   play.score = 0;
-  play.lives = 5;
+  play.lives = StartingLives;
   play.playPhase = PhasePlaying;
   shell.hiScore = rankings.netScores[shell.selectedGirl][0];
   shell.hiName = rankings.netNames[shell.selectedGirl][0];
-  play.nextExtend = 20000;
-  play.extendStep = 70000;
+  play.nextExtend = FirstExtendScore;
+  play.extendStep = ExtendScoreStep;
   ChangeState(StageSetup);
 }
 
@@ -41,7 +41,7 @@ void PrepareServe() {
     currentMusic = 1;
   }
   play.playPhase = PhaseReady;
-  play.phaseTimer = 240;
+  play.phaseTimer = ReadyPhaseFrames;
   ChangeState(Play);
 }
 

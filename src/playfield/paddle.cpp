@@ -6,6 +6,14 @@
 #include "playfield/play_values.h"
 #include "shared_state/effects_and_music.h"
 
+namespace {
+// A ball leaves the paddle straight down (90 degrees) from its middle, turned this far for each quarter
+// of the paddle's width it meets off the middle, and never flatter than the two limits.
+constexpr float TurnPerQuarter = 60.0f;
+constexpr float LeastLeaveAngle = 30;
+constexpr float MostLeaveAngle = 150;
+}  // namespace
+
 void Paddle::MoveTo(int newX) {
   if (newX >= 0 && newX <= FieldWidth) x = static_cast<float>(newX);
 }
@@ -21,9 +29,9 @@ void Paddle::CollideBall(Ball& ball) {
   if (ball.kind == BallMoving && ball.anchorX == 0) PlaySoundEffect(SeBound1);
   ball.y = y + static_cast<float>(2 * halfHeight);
   float offset = ball.x - x;
-  ball.angle = platform::FloorReal(90.0f - offset / static_cast<float>(halfWidth / 2) * 60.0f);
-  if (ball.angle < 30) ball.angle = 30;
-  if (ball.angle > 150) ball.angle = 150;
+  ball.angle = platform::FloorReal(90.0f - offset / static_cast<float>(halfWidth / 2) * TurnPerQuarter);
+  if (ball.angle < LeastLeaveAngle) ball.angle = LeastLeaveAngle;
+  if (ball.angle > MostLeaveAngle) ball.angle = MostLeaveAngle;
   if (play.catchCount > 0 && ball.kind == BallMoving) {
     play.catchCount -= 1;
     ball.kind = BallCaught;

@@ -21,8 +21,19 @@ using platform::AbsReal;
 
 constexpr int ScrollPeriod = 64;
 constexpr int CatchPulseFrames = 30;
-
-bool StageCleared() { return play.playPhase == PhaseFrontCleared || play.playPhase == PhaseBackCleared; }
+// A back-layer hit scores BackHitPointsPerSpeed for each step of the fastest ball's speed above
+// BackHitBaseSpeed, and LeastBackHitPoints at the least.
+constexpr float BackHitBaseSpeed = 7;
+constexpr float BackHitPointsPerSpeed = 10;
+constexpr int LeastBackHitPoints = 10;
+// The backdrop scrolls by the fastest ball's speed beyond this each frame.
+constexpr float StillBackdropSpeed = 7;
+// The bonus drains by this each frame on the back layer.
+constexpr int BonusDrain = 10;
+// The bottom doors open toward play.doorOpenTarget by this each frame.
+constexpr float DoorOpenSpeed = 0.1f;
+// Each joint of the girl draws this many back bubbles after it, in the order of the joints.
+constexpr int BubblesPerJoint = 10;
 
 float TopSpeed() {
   float top = 0;
@@ -31,16 +42,19 @@ float TopSpeed() {
   return top;
 }
 
+// Half see-through in play; after a stage is cleared it clears over the phase's first 60 frames.
 float VeilAlpha() {
   if (!StageCleared()) return 0.5f;
-  return play.phaseTimer > 540 ? static_cast<float>(play.phaseTimer - 540) / 120.0f : 0.0f;
+  constexpr int clearFrom = ClosingPhaseFrames - 60;
+  return play.phaseTimer > clearFrom ? static_cast<float>(play.phaseTimer - clearFrom) / 120.0f : 0.0f;
 }
 
 // 1 while the front layer is shown, 0 while the back one is, and between during the fade.
 float FrontShare() {
   if (play.layerFadeTimer == 0) return play.playLayer == FrontLayer ? 1.0f : 0.0f;
-  if (play.targetLayer == FrontLayer) return static_cast<float>(11 - play.layerFadeTimer) / 10.0f;
-  return static_cast<float>(play.layerFadeTimer - 1) / 10.0f;
+  if (play.targetLayer == FrontLayer)
+    return static_cast<float>(LayerFadeFrames + 1 - play.layerFadeTimer) / LayerFadeFrames;
+  return static_cast<float>(play.layerFadeTimer - 1) / LayerFadeFrames;
 }
 
 // A plain white pen with nothing turned or scaled.
@@ -90,7 +104,7 @@ void DrawPaddle() {
   if (play.catchCount <= 0) return;
   paddle.timer += 1;
   if (paddle.timer == CatchPulseFrames) paddle.timer = 0;
-  paddle.alpha = AbsReal(static_cast<float>(15 - paddle.timer)) / 15.0f;
+  paddle.alpha = AbsReal(static_cast<float>(CatchPulseFrames / 2 - paddle.timer)) / (CatchPulseFrames / 2);
   paddle.DrawFrame(1);
 }
 
@@ -116,8 +130,8 @@ void MoveAndCollideBalls(int mouseX, int mouseY, int clicked) {
 
 void FollowTheGirl() {
   constexpr int anchorJoints[5] = {JointHips, JointRightChest, JointLeftChest, JointLeftHand, JointRightHand};
-  for (int i = 0; i < 50; ++i) {
-    const RigJoint& joint = girlRig.joints[static_cast<size_t>(anchorJoints[i / 10])];
+  for (int i = 0; i < static_cast<int>(pools.backBubbles.size()); ++i) {
+    const RigJoint& joint = girlRig.joints[static_cast<size_t>(anchorJoints[i / BubblesPerJoint])];
     pools.backBubbles[static_cast<size_t>(i)].FollowAnchor(joint.x, joint.y);
   }
 }
@@ -134,14 +148,14 @@ void AdvanceScroll(float topSpeed) {
   play.scrollX += 1;
   if (play.scrollX >= ScrollPeriod) play.scrollX -= ScrollPeriod;
   // Any offset tiles like the same offset modulo 64, so fast balls need not drive it without bound.
-  float next = platform::RealRemainder(static_cast<float>(play.scrollY) + 7 - topSpeed, ScrollPeriod);
+  float next = platform::RealRemainder(static_cast<float>(play.scrollY) + StillBackdropSpeed - topSpeed, ScrollPeriod);
   if (next < 0) next += ScrollPeriod;
   play.scrollY = platform::TruncateToInt(next);
 }
 
 void CountDownTimers() {
-  if (play.playLayer == BackLayer && play.bonus > 0) play.bonus -= 10;
-  if (play.doorOpen < play.doorOpenTarget) play.doorOpen += 0.1f;
+  if (play.playLayer == BackLayer && play.bonus > 0) play.bonus -= BonusDrain;
+  if (play.doorOpen < play.doorOpenTarget) play.doorOpen += DoorOpenSpeed;
   if (play.layerFadeTimer > 0) {
     play.layerFadeTimer -= 1;
     if (play.layerFadeTimer <= 0 && play.targetLayer == FrontLayer) play.playLayer = FrontLayer;
@@ -226,7 +240,8 @@ void DrawPlayfield() {
 
 void StepPlayfield(int mouseX, int mouseY, int clicked) {
   float topSpeed = TopSpeed();
-  play.speedHitScore = std::max(static_cast<int>(platform::FloorReal((topSpeed - 7) * 10)), 10);
+  play.speedHitScore = std::max(
+      static_cast<int>(platform::FloorReal((topSpeed - BackHitBaseSpeed) * BackHitPointsPerSpeed)), LeastBackHitPoints);
   ApplyStageMotion();
   MoveAndCollideBalls(mouseX, mouseY, clicked);
   FollowTheGirl();

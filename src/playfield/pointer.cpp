@@ -4,11 +4,16 @@
 #include "platform/drawing.h"
 #include "shared_state/shared_images.h"
 
+namespace {
+// A popup rises for this many frames, growing as it goes.
+constexpr int PopupFrames = 60;
+}  // namespace
+
 void Pointer::Update() {
   if (active == PopupNew) {
     vy = 5;
     active = PopupRising;
-    timer = 60;
+    timer = PopupFrames;
   } else if (active == PopupRising) {
     y = y - vy;
     vy = vy - 0.1f;
@@ -37,7 +42,7 @@ constexpr int LargestShown = 999999;
 
 void Pointer::DrawPoints() {
   if (active <= 0) return;
-  float scale = 1.2f - static_cast<float>(timer) / 60.0f;
+  float scale = 1.2f - static_cast<float>(timer) / PopupFrames;
   platform::SetDrawRotation(0);
   platform::SetDrawAlpha(1);
   platform::SetDrawScale(scale, scale);

@@ -10,7 +10,6 @@ using platform::RandomIntBetween;
 namespace {
 
 constexpr int ThrownLife = 120;
-constexpr int SparkleLife = 10;
 
 void StartStar(Stars& star, int state, float vx, float vy, int frame, float x, float y, int life) {
   star.Init({.active = state,

@@ -3,6 +3,7 @@
 #include "platform/random.h"
 #include "playfield/bubble_kinds.h"
 #include "playfield/bubble_pictures.h"
+#include "playfield/field_edges.h"
 #include "playfield/play_values.h"
 #include "playfield/pools.h"
 #include "shared_state/shared_images.h"
@@ -14,6 +15,22 @@ constexpr int SwayPeriod = 600;
 constexpr int RisersPeriod = 200;
 constexpr int RisersFastPeriod = 50;
 
+// Spread pushes a bubble away from the middle line by one for every SpreadPushStep pixels it lies from
+// its side wall, and up by one for every SpreadLiftStep pixels it lies below the top.
+constexpr float MiddleX = FieldWidth / 2;
+constexpr float SpreadPushStep = 60;
+constexpr float SpreadMiddlePush = MiddleX / SpreadPushStep;
+constexpr float SpreadLiftStep = 80;
+// Sway pushes a bubble sideways, right in the first half of its period and left in the second, by one
+// for every SwayPushStep pixels it lies above SwayStillY.
+constexpr float SwayStillY = 600;
+constexpr float SwayPushStep = 3000;
+// A riser starts at an x from RiserLeastX to RiserMostX and sways about a point this far to its right.
+constexpr int RiserLeastX = 50;
+constexpr int RiserMostX = 500;
+constexpr int RisersSwayOffset = 50;
+constexpr int RisersFastSwayOffset = -80;
+
 int PeriodOf(int motion) {
   switch (motion) {
     case MotionSpread: return SpreadPeriod;
@@ -23,23 +40,22 @@ int PeriodOf(int motion) {
   }
 }
 
-// Pushed away from the middle line, and up the harder the deeper it lies.
 void Spread() {
   for (Bubble& b : pools.frontBubbles) {
     if (b.active <= 0) continue;
-    if (b.x < 300)
-      b.vx = b.vx - b.x / 60;
+    if (b.x < MiddleX)
+      b.vx = b.vx - b.x / SpreadPushStep;
     else
-      b.vx = b.vx + 5 - (b.x - 300) / 60;
-    b.vy = -(b.y / 80);
+      b.vx = b.vx + SpreadMiddlePush - (b.x - MiddleX) / SpreadPushStep;
+    b.vy = -(b.y / SpreadLiftStep);
   }
 }
 
 // Free bubbles are pushed too; they carry the push into their next life.
 void Sway() {
   for (Bubble& b : pools.frontBubbles) {
-    float d = (600 - b.y) / 3000;
-    if (play.motionTimer < 300)
+    float d = (SwayStillY - b.y) / SwayPushStep;
+    if (play.motionTimer < SwayPeriod / 2)
       b.vx = b.vx - d;
     else
       b.vx = b.vx + d;
@@ -49,7 +65,7 @@ void Sway() {
 void MakeRiser(int swayOffset) {
   for (Bubble& b : pools.frontBubbles) {
     if (b.active != 0) continue;
-    int x = platform::RandomIntBetween(50, 500);
+    int x = platform::RandomIntBetween(RiserLeastX, RiserMostX);
     FieldValues values = RisingBubbleStart;
     values.x = static_cast<float>(x);
     b.Init(values);
@@ -73,10 +89,10 @@ void ApplyStageMotion() {
       break;
     case MotionSway: Sway(); break;
     case MotionRisers:
-      if (periodOver) MakeRiser(50);
+      if (periodOver) MakeRiser(RisersSwayOffset);
       break;
     case MotionRisersFast:
-      if (periodOver) MakeRiser(-80);
+      if (periodOver) MakeRiser(RisersFastSwayOffset);
       break;
   }
 }

@@ -18,7 +18,7 @@ using platform::RandomIntBetween;
 namespace {
 
 struct StageRow {
-  int sequenceOffset;  // the girl's pose sequence is 6 x girl + this
+  int sequenceOffset;  // the girl's pose sequence is PoseSequencesPerGirl x girl + this
   int riseLow;         // the front bubbles start upward at RandomIntBetween(riseLow, riseHigh)
   int riseHigh;
 };
@@ -39,6 +39,7 @@ constexpr StageRow StageRows[StagesPerGirl] = {
 };
 // clang-format on
 
+constexpr int PoseSequencesPerGirl = 6;
 constexpr int RandomFrontBubbles = 40;
 constexpr int SharedMusicSet = 4;
 
@@ -46,7 +47,7 @@ int MusicSetOf(int girl, int stage) { return stage == 5 || stage == 10 ? SharedM
 
 }  // namespace
 
-int StagePoseSequence(int girl, int stage) { return 6 * girl + StageRows[stage - 1].sequenceOffset; }
+int StagePoseSequence(int girl, int stage) { return PoseSequencesPerGirl * girl + StageRows[stage - 1].sequenceOffset; }
 
 void SetUpStage() {
   const int girl = shell.selectedGirl;
@@ -90,7 +91,7 @@ void SetUpStage() {
 
   pools.paddle.Init(StagePaddle);
   pools.paddle.image = sharedImages.paddleImage;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < static_cast<int>(std::size(StageDoors)); ++i) {
     pools.exitDoors[i].Init(StageDoors[i]);
     pools.exitDoors[i].image = sharedImages.exitDoorImage;
   }

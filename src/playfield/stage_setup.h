@@ -1,29 +1,33 @@
 #pragma once
+#include "playfield/bubble.h"
 #include "playfield/bubble_kinds.h"
 #include "playfield/exit_door.h"
 #include "playfield/field_object.h"
 
-// The objects as every stage set-up makes them; the bubbles then get their drawn places and speeds.
+// The objects as every stage set-up makes them, the bubbles at their full size; the bubbles then get
+// their drawn places and speeds.
 // clang-format off
 inline constexpr FieldValues StageFrontBubble = {
-    .active = 1, .kind = PlainBubble, .halfWidth = 45, .halfHeight = 45, .hitHalfWidth = 36, .hitHalfHeight = 36,
-    .scaleX = 1, .scaleY = 1, .alpha = 1, .hitPoints = 100, .maxHitPoints = 100};
+    .active = 1, .kind = PlainBubble, .halfWidth = BubbleFullSize, .halfHeight = BubbleFullSize,
+    .hitHalfWidth = 36, .hitHalfHeight = 36, .scaleX = 1, .scaleY = 1, .alpha = 1,
+    .hitPoints = FullSizeHitPoints, .maxHitPoints = FullSizeHitPoints};
 inline constexpr FieldValues StageBackBubble = {
-    .active = 1, .kind = BackBubble, .halfWidth = 45, .halfHeight = 45, .hitHalfWidth = 36, .hitHalfHeight = 36,
-    .scaleX = 1, .scaleY = 1, .alpha = 1, .hitPoints = 100, .maxHitPoints = 100};
+    .active = 1, .kind = BackBubble, .halfWidth = BubbleFullSize, .halfHeight = BubbleFullSize,
+    .hitHalfWidth = 36, .hitHalfHeight = 36, .scaleX = 1, .scaleY = 1, .alpha = 1,
+    .hitPoints = FullSizeHitPoints, .maxHitPoints = FullSizeHitPoints};
 inline constexpr FieldValues StagePaddle = {
     .active = 1, .kind = 1, .halfWidth = 40, .halfHeight = 10, .hitHalfWidth = 80, .hitHalfHeight = 20,
     .x = 200, .y = 10, .scaleX = 1, .scaleY = 1, .alpha = 1, .hitPoints = 10, .maxHitPoints = 10};
 // The two sliding bottom halves, then the two fixed top pieces, drawn upside down.
 inline constexpr FieldValues StageDoors[4] = {
     {.active = 1, .kind = BottomDoor, .halfWidth = 150, .halfHeight = 15, .hitHalfWidth = 145, .hitHalfHeight = 2,
-     .x = 150, .y = 640, .scaleX = 1, .scaleY = 1, .alpha = 1},
+     .x = LeftHalfClosedX,  .y = 640, .scaleX = 1, .scaleY = 1, .alpha = 1},
     {.active = 1, .kind = BottomDoor, .halfWidth = 150, .halfHeight = 15, .hitHalfWidth = 145, .hitHalfHeight = 2,
-     .x = 450, .y = 640, .scaleX = 1, .scaleY = 1, .alpha = 1},
+     .x = RightHalfClosedX, .y = 640, .scaleX = 1, .scaleY = 1, .alpha = 1},
     {.active = 1, .kind = TopDoor,    .halfWidth = 150, .halfHeight = 15, .hitHalfWidth = 145, .hitHalfHeight = 5,
-     .x = -50, .y = 0,   .scaleX = 1, .scaleY = -1, .alpha = 1},
+     .x = -50,              .y = 0,   .scaleX = 1, .scaleY = -1, .alpha = 1},
     {.active = 1, .kind = TopDoor,    .halfWidth = 150, .halfHeight = 15, .hitHalfWidth = 145, .hitHalfHeight = 5,
-     .x = 650, .y = 0,   .scaleX = 1, .scaleY = -1, .alpha = 1},
+     .x = 650,              .y = 0,   .scaleX = 1, .scaleY = -1, .alpha = 1},
 };
 // clang-format on
 

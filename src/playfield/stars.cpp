@@ -12,7 +12,7 @@ void Stars::Update() {
   } else if (active == StarSparkle) {
     y = y + 0.2f;
     timer -= 1;
-    alpha = static_cast<float>(timer) / 10.0f;
+    alpha = static_cast<float>(timer) / SparkleLife;
     rotation = static_cast<float>((timer % 60) * 6);
     if (timer == 0) active = 0;
   }

@@ -68,17 +68,21 @@ constexpr Region Items[] = {
     {275, 355, 610, 650},  // 7 ball design
 };
 
+// The balloon of a girl's selector; the selector itself is drawn at its item's corner.
 struct Selector {
-  float x, y;              // the selector picture
   float balloonX, balloonY;
 };
 
 constexpr Selector Selectors[GirlCount] = {
-    {100, 240, 30, 200},
-    { 30, 350, 80, 320},
-    { 80, 470, 25, 440},
+    {30, 200},
+    {80, 320},
+    {25, 440},
 };
 // clang-format on
+
+// An item's picture is drawn at the top left corner of its region.
+float ItemLeft(int item) { return static_cast<float>(Items[item - 1].left); }
+float ItemTop(int item) { return static_cast<float>(Items[item - 1].top); }
 
 int hoverItem = NoItem;
 
@@ -122,17 +126,19 @@ void DrawLogo() {
 void DrawSelectors() {
   platform::SetDrawRotation(0);
   for (int girl = 0; girl < GirlCount; ++girl) {
+    int item = girl + 1;
     int plain = 2 * girl;
-    platform::DrawImageFrame(images.selector, Selectors[girl].x, Selectors[girl].y,
-                             hoverItem == girl + 1 ? plain + 1 : plain);
+    platform::DrawImageFrame(images.selector, ItemLeft(item), ItemTop(item), hoverItem == item ? plain + 1 : plain);
   }
-  platform::DrawImageFrame(images.selector2, 45, 610, hoverItem == NetRankingButton ? 1 : 0);
+  platform::DrawImageFrame(images.selector2, ItemLeft(NetRankingButton), ItemTop(NetRankingButton),
+                           hoverItem == NetRankingButton ? 1 : 0);
   int girl = HoveredGirl();
   if (girl >= 0) platform::DrawImageFrame(images.balloon, Selectors[girl].balloonX, Selectors[girl].balloonY, girl);
 }
 
 void DrawBottomControls() {
-  platform::DrawImageFrame(images.selector2, 275, 610, hoverItem == BallDesignButton ? 5 : 4);
+  platform::DrawImageFrame(images.selector2, ItemLeft(BallDesignButton), ItemTop(BallDesignButton),
+                           hoverItem == BallDesignButton ? 5 : 4);
 
   int design = shell.ballDesign;
   SetSpriteState(1);
@@ -142,7 +148,9 @@ void DrawBottomControls() {
   platform::SetDrawAlpha(1);
 
   bool volumeHovered = hoverItem == VolumeDownButton || hoverItem == VolumeUpButton;
-  platform::DrawImageFrame(images.selector2, 435, 610, volumeHovered ? 3 : 2);
+  // One picture for both volume buttons, drawn at the corner of the volume-down one.
+  platform::DrawImageFrame(images.selector2, ItemLeft(VolumeDownButton), ItemTop(VolumeDownButton),
+                           volumeHovered ? 3 : 2);
 
   SetSpriteState(1);
   for (int i = 1; i <= shell.volume; i += 2) {
