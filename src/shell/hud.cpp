@@ -49,7 +49,7 @@ void DrawFrameDecorations() {
 void DrawHiName() { DrawLetters(shell.hiName, 690, 220, 21); }
 void DrawHiScore() { DrawScoreNumber(shell.hiScore, NumberX, 270, NumberStep); }
 void DrawScore() { DrawScoreNumber(play.score, NumberX, 372, NumberStep); }
-void DrawBonus() { DrawScoreNumber((play.bonus / 100) * 10, NumberX, 475, NumberStep); }
+void DrawBonus() { DrawScoreNumber(CashedBonus(play.bonus), NumberX, 475, NumberStep); }
 
 void DrawStageNumber() {
   int rest = std::clamp(shell.stage, 0, LargestStage);
@@ -77,10 +77,10 @@ void DrawOverlayMessage() {
     return;
   }
   switch (play.playPhase) {
-    case PhaseReady: DrawText("ready", 1, 236, 30, FadeIn(240)); break;
+    case PhaseReady: DrawText("ready", 1, 236, 30, FadeIn(ReadyPhaseFrames)); break;
     case PhaseFrontCleared:
-    case PhaseBackCleared: DrawText("stage cleared", 1, 80, 40, FadeIn(600)); break;
-    case PhaseGameOver: DrawText("game over", 1, 236, 30, FadeIn(600)); break;
+    case PhaseBackCleared: DrawText("stage cleared", 1, 80, 40, FadeIn(ClosingPhaseFrames)); break;
+    case PhaseGameOver: DrawText("game over", 1, 236, 30, FadeIn(ClosingPhaseFrames)); break;
     default: break;
   }
 }
