@@ -6,16 +6,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "address_sanitizer.h"
 #include "game_script.h"
 #include "loopback_server.h"
 #include "platform/byte_stream.h"
@@ -27,12 +31,18 @@
 #include "shared_state/shell_values.h"
 #include "test_support.h"
 
+#if QUOBLY_ADDRESS_SANITIZER
+#include <dlfcn.h>
+#include <sanitizer/asan_interface.h>
+#endif
+
 using Reply = LoopbackServer::Reply;
 using After = LoopbackServer::After;
 
 namespace {
 
-// Request k is girl k / 2, part k % 2; every value of its reply tells k apart.
+// The requests go out girl 0 part 0, girl 0 part 1, girl 1 part 0, ... (request k); every value of
+// a reply tells its k apart.
 int TopScore(int k, int entry) { return 100000 * (k + 1) + entry; }
 std::string TopName(int k, int entry) { return std::string("reply") + char('a' + k) + char('a' + entry); }
 int TopStage(int k, int entry) { return 10 * k + entry; }
@@ -52,16 +62,30 @@ std::string RankingBody(int k, int lines = 35, const std::string& end = "\n") {
   return body;
 }
 
-// What a whole reply to request k means: part 1 brings the girl's network top ten, and both parts
-// the ranks of the five rows they sent.
+// Where the whole reply to request k lands, written out: the girl, the first of the five local rows
+// whose ranks it brings, and whether it brings her network top ten (the second part does).
+struct ReplyPlace {
+  int girl, firstRow;
+  bool topTen;
+};
+constexpr ReplyPlace ReplyPlaces[6] = {
+    {0, 0, false},  // request 0
+    {0, 5, true},   // 1
+    {1, 0, false},  // 2
+    {1, 5, true},   // 3
+    {2, 0, false},  // 4
+    {2, 5, true},   // 5
+};
+
+// What a whole reply to request k stores.
 void ApplyFullReply(RankingTables& tables, int k) {
-  int girl = k / 2, part = k % 2;
-  for (int entry = 1; part == 1 && entry <= 10; ++entry) {
-    tables.netScores[girl][entry - 1] = TopScore(k, entry);
-    tables.netNames[girl][entry - 1] = TopName(k, entry);
-    tables.netStages[girl][entry - 1] = TopStage(k, entry);
+  const ReplyPlace& at = ReplyPlaces[k];
+  for (int entry = 1; at.topTen && entry <= 10; ++entry) {
+    tables.netScores[at.girl][entry - 1] = TopScore(k, entry);
+    tables.netNames[at.girl][entry - 1] = TopName(k, entry);
+    tables.netStages[at.girl][entry - 1] = TopStage(k, entry);
   }
-  for (int i = 0; i < 5; ++i) tables.localNetRanks[girl][5 * part + i] = Rank(k, i);
+  for (int i = 0; i < 5; ++i) tables.localNetRanks[at.girl][at.firstRow + i] = Rank(k, i);
 }
 
 std::vector<Reply> Replies(const std::vector<std::string>& bodies) {
@@ -244,19 +268,50 @@ TEST_F(NetRankingTest, ANameFromTheSaveFileCannotSplitTheRequestOrAddKeys) {
                 server.Host() + "\r\n\r\n");
 }
 
+// Each girl's rows written out: her network top ten from the reply to her second request (1, 3, 5:
+// scores 100000 × (k + 1) + entry, names "reply" + the letters of k and the entry, stages
+// 10 × k + entry), the ranks of her rows 0 to 4 from her first request (0, 2, 4) and of rows 5 to 9
+// from her second (ranks 1000 × (k + 1) + i).
 TEST_F(NetRankingTest, AFullReplyToEachPartFillsItsTables) {
+  struct Row {
+    int score;
+    const char* name;
+    int stage, rank;
+  };
+  // clang-format off
+  const Row rows[GirlCount][RankingRows] = {
+      {{200001, "replybb", 11, 1000}, {200002, "replybc", 12, 1001}, {200003, "replybd", 13, 1002},
+       {200004, "replybe", 14, 1003}, {200005, "replybf", 15, 1004}, {200006, "replybg", 16, 2000},
+       {200007, "replybh", 17, 2001}, {200008, "replybi", 18, 2002}, {200009, "replybj", 19, 2003},
+       {200010, "replybk", 20, 2004}},
+      {{400001, "replydb", 31, 3000}, {400002, "replydc", 32, 3001}, {400003, "replydd", 33, 3002},
+       {400004, "replyde", 34, 3003}, {400005, "replydf", 35, 3004}, {400006, "replydg", 36, 4000},
+       {400007, "replydh", 37, 4001}, {400008, "replydi", 38, 4002}, {400009, "replydj", 39, 4003},
+       {400010, "replydk", 40, 4004}},
+      {{600001, "replyfb", 51, 5000}, {600002, "replyfc", 52, 5001}, {600003, "replyfd", 53, 5002},
+       {600004, "replyfe", 54, 5003}, {600005, "replyff", 55, 5004}, {600006, "replyfg", 56, 6000},
+       {600007, "replyfh", 57, 6001}, {600008, "replyfi", 58, 6002}, {600009, "replyfj", 59, 6003},
+       {600010, "replyfk", 60, 6004}},
+  };
+  // clang-format on
   std::vector<std::string> bodies;
   for (int k = 0; k < 6; ++k) bodies.push_back(RankingBody(k));
   LoopbackServer server(Replies(bodies));
   RankingTables want = rankings;
-  for (int k = 0; k < 6; ++k) ApplyFullReply(want, k);
+  for (int girl = 0; girl < GirlCount; ++girl)
+    for (int row = 0; row < RankingRows; ++row) {
+      const Row& r = rows[girl][row];
+      want.netScores[girl][row] = r.score;
+      want.netNames[girl][row] = r.name;
+      want.netStages[girl][row] = r.stage;
+      want.localNetRanks[girl][row] = r.rank;
+    }
   ExchangeWith(server.Host());
   ExpectTablesEqual(rankings, want);
-  EXPECT_EQ(rankings.netNames[2][9], "replyfk");
-  EXPECT_EQ(rankings.localNetRanks[1][0], 3000);
 }
 
-// Each case is the reply to one request (k = 2 × girl + part); the others get an empty body.
+// Each case is the reply to one request k (ReplyPlaces says where it lands); the others get an
+// empty body.
 TEST_F(NetRankingTest, WhatAReplyStoresAndWhatItLeaves) {
   using Change = std::function<void(RankingTables&)>;
   struct Case {
@@ -533,6 +588,53 @@ TEST_F(NetRankingTest, EscapeDuringTheExchangeQuitsAtOnceAndStoresNoneOfIt) {
   EXPECT_EQ(ReadSaveBytes(), stored);
 }
 
+// A destroyed object whose destructor frees nothing (a short string, a table of numbers) keeps its
+// bytes, so a thread that reads it after the exit reads what it read before and no sanitizer sees
+// it. The destructor of each static object of the game's code and the tests' is registered through
+// __cxa_atexit; in the AddressSanitizer build this file's own __cxa_atexit below hands the C library,
+// in its place, a call that runs it and then, once the test below has armed it in the child it ends,
+// poisons the whole object, as freed memory is poisoned. (A static array is destroyed by one call
+// that names no object, and is left as it is; so are the objects of the shared libraries.)
+#if QUOBLY_ADDRESS_SANITIZER
+namespace {
+
+struct ExitCall {
+  void (*destroy)(void*);
+  void* object;
+};
+ExitCall exitCalls[1 << 14];  // zero before any constructor runs, and nothing to destroy
+std::atomic<size_t> exitCallCount = 0;
+std::atomic<bool> poisonAtExit = false;
+
+void PoisonWhatTheExitDestroys() { poisonAtExit = true; }
+
+void DestroyThenPoison(void* call) {
+  const ExitCall& c = *static_cast<const ExitCall*>(call);
+  c.destroy(c.object);
+  if (!poisonAtExit || !c.object) return;
+  char name[64];
+  void* start = nullptr;
+  size_t size = 0;
+  const char* kind = __asan_locate_address(c.object, name, sizeof name, &start, &size);
+  if (kind && std::strcmp(kind, "global") == 0) __asan_poison_memory_region(start, size);
+}
+
+}  // namespace
+
+extern "C" int __cxa_atexit(void (*destroy)(void*), void* object, void* dso) {
+  using Register = int (*)(void (*)(void*), void*, void*);
+  static const auto next = reinterpret_cast<Register>(dlsym(RTLD_NEXT, "__cxa_atexit"));
+  const size_t k = exitCallCount++;
+  if (k >= std::size(exitCalls)) return next(destroy, object, dso);
+  exitCalls[k] = {destroy, object};
+  return next(DestroyThenPoison, &exitCalls[k], dso);
+}
+#else
+namespace {
+void PoisonWhatTheExitDestroys() {}
+}  // namespace
+#endif
+
 namespace {
 
 // Armed by the test below in the child it ends: registered before any static object is made, this
@@ -556,11 +658,15 @@ __attribute__((constructor(101))) void RunLastAtExit() { std::atexit(FinishTheEx
 }  // namespace
 
 // Escape while a request waits, then the exit the real backend makes: the exchange's thread runs on
-// after every static object is gone and sends the rest of its requests intact. The sanitizer
-// builds report a destroyed object that it reads.
+// after every static object is gone and sends the rest of its requests intact. In the
+// AddressSanitizer build each static object the exit destroys is poisoned once its destructor has
+// run (see PoisonWhatTheExitDestroys above), so the thread's read of one, even of a short string
+// whose bytes its destructor leaves in place, is reported and fails the test; the other builds
+// check only that the thread goes on and sends what it had to.
 TEST_F(NetRankingTest, AnExchangeTheQuitCutsOffGoesOnSafelyPastTheExit) {
   EXPECT_EXIT(
       {
+        PoisonWhatTheExitDestroys();
         auto* server = new LoopbackServer({{"", After::Hold}, {HttpReply("OK\n")}});
         rankingServerHost = server->Host();
         StartScriptedGame();

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -54,11 +56,15 @@ struct Frame {
   }
 };
 
-// A frame whose every pixel differs, so a blend that goes wrong shows.
-Frame Varied() {
+// A frame whose every pixel differs, so a blend that goes wrong shows: opaque, as the game's frame
+// always is, or see-through (every fourth pixel clear, the rest of any alpha), where what a blend
+// does to the pixel's own alpha shows too.
+Frame Varied(bool seeThrough = false) {
   Frame frame;
-  for (size_t i = 0; i < frame.pixels.size(); ++i)
-    frame.pixels[i] = 0xff000000u | static_cast<uint32_t>(i * 2654435761u);
+  for (size_t i = 0; i < frame.pixels.size(); ++i) {
+    const uint32_t mixed = static_cast<uint32_t>(i * 2654435761u);
+    frame.pixels[i] = !seeThrough ? 0xff000000u | mixed : i % 4 == 0 ? mixed & 0xffffffu : mixed;
+  }
   return frame;
 }
 
@@ -111,9 +117,13 @@ std::vector<SoftColour> Tints(std::mt19937& random) {
           SoftColour{uint8_t(random()), uint8_t(random()), uint8_t(random()), uint8_t(random())}};
 }
 
+// Pixels opaque, as the game's frame always is, or see-through: clear, the faintest, any alpha.
 std::vector<uint32_t> RandomPixels(std::mt19937& random, size_t count) {
   std::vector<uint32_t> pixels(count);
-  for (uint32_t& p : pixels) p = 0xff000000u | (random() & 0xffffffu);
+  for (uint32_t& p : pixels) {
+    const uint32_t any = random() & 255, alphas[] = {255, 255, 0, 1, any};
+    p = alphas[random() % 5] << 24 | (random() & 0xffffffu);
+  }
   return pixels;
 }
 
@@ -143,7 +153,8 @@ TEST(SoftRasterTest, UprightRowsMatchTheGeneralPath) {
 // A whole size is first drawn directly, then from a copy resized once and kept: the first draw, the
 // second, a draw from the kept copy elsewhere and a picture that never meets the copy must all put
 // down the very same bytes, mirrored either way or both, enlarged or shrunk, blended or copied,
-// tinted, about a turning point off the pixel grid, under a clip that cuts into the picture.
+// tinted, about a turning point off the pixel grid, under a clip that cuts into the picture: what
+// a player sees is the same whether the copy was used or not.
 TEST(SoftRasterTest, AResizedCopyDrawsWhatTheDirectDrawingDoes) {
   struct Case {
     int w, h;  // the first size drawn; 23 larger ones follow
@@ -180,14 +191,29 @@ TEST(SoftRasterTest, AResizedCopyDrawsWhatTheDirectDrawingDoes) {
       auto place = [&](float left, float top) {
         return SoftPlacement{left + 0.37f * w, top + 0.61f * h, left, top, left + w, top + h, 0, c.flipX, c.flipY};
       };
-      for (auto [left, top] : {std::pair{9.0f, 4.0f}, {9.0f, 4.0f}, {20.0f, 15.0f}}) {
+      struct Draw {
+        float left, top;
+        int clipLeft, clipTop;
+      };
+      // The case's draws, then the same picture, which may now keep a copy, under a clip that cuts
+      // five columns off its left and one that cuts five rows off its top.
+      const Draw draws[] = {{9, 4, c.clipLeft, c.clipTop},
+                            {9, 4, c.clipLeft, c.clipTop},
+                            {20, 15, c.clipLeft, c.clipTop},
+                            {9, 4, 14, c.clipTop},
+                            {9, 4, c.clipLeft, 9}};
+      for (const Draw& d : draws) {
+        SCOPED_TRACE(testing::Message() << "at " << d.left << "," << d.top << " clip " << d.clipLeft << ","
+                                        << d.clipTop);
         Frame fromKept = Varied(), direct = Varied();
-        SoftDrawPicture(fromKept.Target(c.clipLeft, c.clipTop), kept, place(left, top), c.tint, c.blend);
-        SoftDrawPicture(direct.Target(c.clipLeft, c.clipTop), picture(c), place(left, top), c.tint, c.blend);
+        SoftDrawPicture(fromKept.Target(d.clipLeft, d.clipTop), kept, place(d.left, d.top), c.tint, c.blend);
+        SoftDrawPicture(direct.Target(d.clipLeft, d.clipTop), picture(c), place(d.left, d.top), c.tint, c.blend);
         ExpectSame(fromKept, direct);
       }
-      const bool copied = !kept.resized.empty() && kept.resized[0].copy;
-      EXPECT_EQ(copied, c.clipLeft <= 9) << "a copy is kept only where it draws what drawing does";
+      // Unclipped, the picture drew from its kept copy, or these cases held drawing to itself.
+      if (c.clipLeft == 0 && c.clipTop == 0) {
+        EXPECT_TRUE(!kept.resized.empty() && kept.resized[0].copy) << "no draw came from a kept copy";
+      }
     }
 }
 
@@ -249,6 +275,123 @@ TEST(SoftRasterTest, AFillMixesByItsAlpha) {
       SoftFill(frame.Target(), 2, 2, 2 + width, 3, SoftColour{250, 10, 130, alpha}, SoftBlend::Blend);
       for (int x = 2; x < 2 + width; ++x) EXPECT_EQ(frame.pixels[2 * Width + x], want) << "at " << x;
       EXPECT_EQ(frame.pixels[2 * Width + 2 + width], 0xff204060u);
+    }
+}
+
+namespace {
+
+std::string Hex(uint32_t argb) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%08x", argb);
+  return text;
+}
+
+// One row of pixels and texels put down by a loop: what each pixel held, the texel, and what it
+// must hold after.
+struct WorkedPixel {
+  uint32_t pixel, texel, want;
+};
+
+void ExpectRowPutsDown(SoftKernels::PutRow put, const std::vector<WorkedPixel>& row, const SoftWeights& tint,
+                       const char* set) {
+  std::vector<uint32_t> pixels, texels;
+  for (const WorkedPixel& p : row) {
+    pixels.push_back(p.pixel);
+    texels.push_back(p.texel);
+  }
+  put(pixels.data(), texels.data(), int(row.size()), false, tint);
+  for (size_t i = 0; i < row.size(); ++i)
+    EXPECT_EQ(Hex(pixels[i]), Hex(row[i].want))
+        << set << ": pixel " << i << " was " << Hex(row[i].pixel) << ", texel " << Hex(row[i].texel);
+}
+
+}  // namespace
+
+// Blended, a clear texel leaves its pixel as it is, alpha and all, an opaque one replaces it, and
+// any other mixes in by a weight of alpha + alpha / 128 over 256 in every channel, rounded down, and
+// makes the pixel opaque. The pixels are see-through as well as opaque, so a rule that touched a
+// pixel under a clear texel would show. Worked by hand (red, green, blue; the alpha is made 255):
+//   alpha 128 (weight 129) of ff 00 00 over ff ff ff: 255, 255 * 127 / 256 = 126.5, 126.5;
+//   alpha 1 (weight 1) of ff ff ff over 00 00 00: 255 / 256 = 0.99 in each;
+//   alpha 254 (weight 255) of 20 40 80 over ff ff ff: (255 + 32 * 255) / 256 = 32.9,
+//     (255 + 64 * 255) / 256 = 64.7, (255 + 128 * 255) / 256 = 128.5;
+//   alpha 127 (weight 127) of 00 ff 00 over 00 00 ff: 0, 255 * 127 / 256 = 126.5, 255 * 129 / 256 = 128.5;
+//   alpha 128 of ff ff ff over 00 00 00: 255 * 129 / 256 = 128.5 in each.
+// Copied, the texel goes down opaque whatever its alpha; kept (as a resized copy of a picture is
+// made), it goes down as it is, alpha and all.
+TEST(SoftRasterTest, ABlendWorkedByHand) {
+  const std::vector<WorkedPixel> blend = {
+      {0x40102030u, 0x00ffffffu, 0x40102030u}, {0x00a0b0c0u, 0x00000000u, 0x00a0b0c0u},
+      {0x40102030u, 0xff112233u, 0xff112233u}, {0x80ffffffu, 0x80ff0000u, 0xffff7e7eu},
+      {0x00000000u, 0x01ffffffu, 0xff000000u}, {0x00ffffffu, 0xfe204080u, 0xff204080u},
+      {0xff0000ffu, 0x7f00ff00u, 0xff007e80u}, {0xff000000u, 0x80ffffffu, 0xff808080u},
+      {0xff445566u, 0x00ffffffu, 0xff445566u},
+  };
+  std::vector<WorkedPixel> copy, keep;
+  for (const WorkedPixel& p : blend) {
+    copy.push_back({p.pixel, p.texel, p.texel | 0xff000000u});
+    keep.push_back({p.pixel, p.texel, p.texel});
+  }
+  std::vector<KernelSet> sets = VectorKernels();
+  sets.insert(sets.begin(), {"reference", &ReferenceKernels()});
+  for (const KernelSet& set : sets) {
+    ExpectRowPutsDown(set.kernels->putRow[int(SoftOp::Blend)][0], blend, SoftWeights{}, set.name);
+    ExpectRowPutsDown(set.kernels->putRow[int(SoftOp::Copy)][0], copy, SoftWeights{}, set.name);
+    ExpectRowPutsDown(set.kernels->putRow[int(SoftOp::Keep)][0], keep, SoftWeights{}, set.name);
+  }
+}
+
+// A tint multiplies each channel by its weight, the tint's channel + 1, over 256, rounded down,
+// before the blend. With the tint 128, 255, 0 and alpha 128 (weights 129, 256, 1 and 129):
+//   ff 80 40 20 becomes 255 * 129 / 256 = 128.5, 128 * 129 / 256 = 64.5, 64, 32 / 256 = 0.1, that is
+//     80 40 40 00, which blended by 129 over a clear a0 b0 c0 gives (160 * 127 + 64 * 129) / 256 = 111.6,
+//     (176 * 127 + 64 * 129) / 256 = 119.6 and 192 * 127 / 256 = 95.3: ff 6f 77 5f;
+//   01 ff ff ff becomes alpha 129 / 256 = 0.5, clear, and leaves its see-through pixel as it is;
+//   ff ff ff ff becomes 80 80 ff 00, which over 00 00 00 gives 128 * 129 / 256 = 64.5, 255 * 129 / 256 =
+//     128.5 and 0: ff 40 80 00;
+//   a clear texel stays clear and leaves its pixel.
+TEST(SoftRasterTest, ATintWorkedByHand) {
+  const SoftWeights tint(SoftColour{128, 255, 0, 128});
+  const std::vector<WorkedPixel> blend = {
+      {0x00a0b0c0u, 0xff804020u, 0xff6f775fu},
+      {0x40102030u, 0x01ffffffu, 0x40102030u},
+      {0xff000000u, 0xffffffffu, 0xff408000u},
+      {0x7f7f7f7fu, 0x00ffffffu, 0x7f7f7f7fu},
+  };
+  const std::vector<WorkedPixel> copy = {{0x00a0b0c0u, 0xff804020u, 0xff404000u},
+                                         {0x40102030u, 0x01ffffffu, 0xff80ff00u}};
+  const std::vector<WorkedPixel> keep = {{0x00a0b0c0u, 0xff804020u, 0x80404000u},
+                                         {0x40102030u, 0x01ffffffu, 0x0080ff00u}};
+  std::vector<KernelSet> sets = VectorKernels();
+  sets.insert(sets.begin(), {"reference", &ReferenceKernels()});
+  for (const KernelSet& set : sets) {
+    ExpectRowPutsDown(set.kernels->putRow[int(SoftOp::Blend)][1], blend, tint, set.name);
+    ExpectRowPutsDown(set.kernels->putRow[int(SoftOp::Copy)][1], copy, tint, set.name);
+    ExpectRowPutsDown(set.kernels->putRow[int(SoftOp::Keep)][1], keep, tint, set.name);
+  }
+}
+
+// Drawn whole onto a see-through frame, upright and turned a whole turn (sampled), on every path:
+// the clear texel between an opaque and a half one leaves its pixel as it was, and the half one,
+// ff 00 00 at alpha 128 over 10 20 30, gives (16 * 127 + 255 * 129) / 256 = 136.4, 32 * 127 / 256 =
+// 15.9 and 48 * 127 / 256 = 23.8: ff 88 0f 17.
+TEST(SoftRasterTest, AClearTexelLeavesASeeThroughPixelAsItIs) {
+  const uint8_t rgba[16] = {0x11, 0x22, 0x33, 255, 0xff, 0xff, 0xff, 0, 0xff, 0, 0, 128, 0, 0, 0, 0};
+  const SoftPicture pic = MakeSoftPicture(rgba, 4, 1, 16);
+  std::vector<SoftPaths> every = VectorPaths();
+  every.insert(every.begin(), SoftPaths::Reference);
+  for (SoftPaths paths : every)
+    for (float degrees : {0.0f, 360.0f}) {
+      SCOPED_TRACE(testing::Message() << "paths " << int(paths) << ", " << degrees << " degrees");
+      UseSoftPaths(paths);
+      Frame frame;
+      std::fill(frame.pixels.begin(), frame.pixels.end(), 0x40102030u);
+      SoftDrawPicture(frame.Target(), pic, SoftPlacement{10, 7, 10, 7, 14, 8, degrees, false, false}, SoftColour{},
+                      SoftBlend::Blend);
+      UseSoftPaths(BestSoftPaths());
+      std::string row;
+      for (int x = 9; x < 15; ++x) row += Hex(frame.pixels[7 * Width + x]) + (x < 14 ? " " : "");
+      EXPECT_EQ(row, "40102030 ff112233 40102030 ff880f17 40102030 40102030") << "pixels 9 to 14 of row 7";
     }
 }
 
@@ -370,10 +513,11 @@ TEST(SoftRasterTest, EveryVectorLoopPutsDownWhatTheReferenceDoes) {
 }
 
 // Drawn whole, through the geometry, each set of vector loops puts down the very bytes the
-// reference does: turned and scaled pictures, mirrored, tinted, copied, blended over a varied frame and
-// clipped, upright at their own size, for rows of every length the eight-at-a-time loops leave a
-// remainder of, and washes of one colour. Rows start where a coordinate in 16.16 lies exactly
-// halfway between two steps, which rounds away from zero on both paths.
+// reference does: turned and scaled pictures, mirrored, tinted, copied, blended over a varied frame
+// (opaque, then see-through) and clipped, upright at their own size, for rows of every length the
+// eight-at-a-time loops leave a remainder of, and washes of one colour. Rows start where a
+// coordinate in 16.16 lies exactly halfway between two steps, which rounds away from zero on both
+// paths.
 TEST(SoftRasterTest, EveryVectorPathDrawsWhatTheReferenceDraws) {
   if (VectorPaths().empty()) GTEST_SKIP() << "this build has only the reference loops";
   const SoftPicture pic = Patterned(23, 17);
@@ -405,31 +549,40 @@ TEST(SoftRasterTest, EveryVectorPathDrawsWhatTheReferenceDraws) {
   };
   std::vector<SoftPicture> strips;
   for (int w = 1; w <= 19; ++w) strips.push_back(Patterned(w, 3));
-  auto drawAll = [&](SoftPaths paths) {
+  // The frame after each draw, so a difference that a later draw covers shows too. The opaque frame
+  // takes every draw in turn; the see-through one is made afresh for each draw, since a blend makes
+  // every pixel it mixes into opaque and would soon leave no see-through pixel for the next.
+  auto drawAll = [&](SoftPaths paths, bool seeThrough) {
     UseSoftPaths(paths);
-    Frame frame = Varied();
+    Frame frame = Varied(seeThrough);
+    std::vector<Frame> after;
+    auto draw = [&](int clipLeft, int clipTop, int clipRight, int clipBottom, const SoftPicture& picture,
+                    const SoftPlacement& place, SoftColour tint, SoftBlend blend) {
+      if (seeThrough) frame = Varied(true);
+      SoftDrawPicture(frame.Target(clipLeft, clipTop, clipRight, clipBottom), picture, place, tint, blend);
+      after.push_back(frame);
+    };
     int n = 0;
     for (const Case& c : cases)
       for (float x : {9.3f, 31.0f, 60.5f}) {
         const float y = 8.0f + 3.7f * static_cast<float>(n++ % 9);
         const float w = pic.width * c.scaleX, h = pic.height * c.scaleY;
         SoftPlacement place{x, y, x - w / 3, y - h / 2, x + 2 * w / 3, y + h / 2, c.degrees, c.flipX, c.flipY};
-        SoftDrawPicture(frame.Target(1, 2, Width - 3, Height - 1), pic, place, c.tint, c.blend);
+        draw(1, 2, Width - 3, Height - 1, pic, place, c.tint, c.blend);
       }
     // Upright at their own size, every row length, mirrored or not.
     for (int w = 1; w <= 19; ++w) {
       const Case& c = cases[static_cast<size_t>(w) % std::size(cases)];
       const float x = static_cast<float>(2 * w - 5), y = static_cast<float>(w + 20);
       SoftPlacement place{x, y, x, y, x + w, y + 3, 0, c.flipX, c.flipY};
-      SoftDrawPicture(frame.Target(1, 2, Width - 3, Height - 1), strips[static_cast<size_t>(w - 1)], place, c.tint,
-                      c.blend);
+      draw(1, 2, Width - 3, Height - 1, strips[static_cast<size_t>(w - 1)], place, c.tint, c.blend);
     }
     // Scaled, not turned: sampled rows of every length.
     for (int w = 1; w <= 19; ++w) {
       const Case& c = cases[static_cast<size_t>(w) % std::size(cases)];
       const float x = static_cast<float>(w % 3 * 20) + 0.25f, y = static_cast<float>(w / 3 * 7) + 0.75f;
       SoftPlacement place{x, y, x, y, x + w, y + 3, 0, c.flipX, c.flipY};
-      SoftDrawPicture(frame.Target(), strips[2], place, c.tint, c.blend);
+      draw(0, 0, Width, Height, strips[2], place, c.tint, c.blend);
     }
     // Small pictures drawn large, whose windows soon reach past the last row of texels.
     for (int k = 0; k < 6; ++k) {
@@ -437,24 +590,33 @@ TEST(SoftRasterTest, EveryVectorPathDrawsWhatTheReferenceDraws) {
       const float x = 6.0f + 10.0f * static_cast<float>(k), y = 40.0f - static_cast<float>(k), scale = 2.5f + 0.5f * k;
       const float w = small.width * scale, h = small.height * scale;
       SoftPlacement place{x, y, x - w / 2, y - h / 2, x + w / 2, y + h / 2, float(k * 5 - 12), k % 2 == 1, k % 3 == 2};
-      SoftDrawPicture(frame.Target(), small, place, k % 2 ? plain : tinted,
-                      k == 4 ? SoftBlend::Copy : SoftBlend::Blend);
+      draw(0, 0, Width, Height, small, place, k % 2 ? plain : tinted, k == 4 ? SoftBlend::Copy : SoftBlend::Blend);
     }
     // First texels at -256.5 and 255.5 steps of 1 / 65536 (the rows' first pixels at x 2 and 30).
     constexpr float Step = 1.0f / 131072;
     for (SoftPlacement place :
          {SoftPlacement{0, 0, 2 + 513 * Step, 5 + 513 * Step, 25 + 513 * Step, 22 + 513 * Step},
           SoftPlacement{0, 0, 30 - 511 * Step, 20 - 511 * Step, 53 - 511 * Step, 37 - 511 * Step}})
-      SoftDrawPicture(frame.Target(), pic, place, SoftColour{}, SoftBlend::Blend);
-    for (int w = 1; w <= 19; ++w)
+      draw(0, 0, Width, Height, pic, place, SoftColour{}, SoftBlend::Blend);
+    for (int w = 1; w <= 19; ++w) {
+      if (seeThrough) frame = Varied(true);
       SoftFill(frame.Target(), w, w, w + w, w + 2, SoftColour{250, 10, 130, uint8_t(13 * w)}, SoftBlend::Blend);
+      after.push_back(frame);
+    }
     UseSoftPaths(BestSoftPaths());
-    return frame;
+    return after;
   };
-  const Frame reference = drawAll(SoftPaths::Reference);
-  for (SoftPaths paths : VectorPaths()) {
-    SCOPED_TRACE(testing::Message() << "paths " << int(paths));
-    ExpectSame(drawAll(paths), reference);
+  for (bool seeThrough : {false, true}) {
+    const std::vector<Frame> reference = drawAll(SoftPaths::Reference, seeThrough);
+    for (SoftPaths paths : VectorPaths()) {
+      const std::vector<Frame> got = drawAll(paths, seeThrough);
+      ASSERT_EQ(got.size(), reference.size());
+      for (size_t k = 0; k < got.size() && !testing::Test::HasFailure(); ++k) {
+        SCOPED_TRACE(testing::Message() << "paths " << int(paths) << (seeThrough ? " on a see-through frame" : "")
+                                        << ", after draw " << k);
+        ExpectSame(got[k], reference[k]);
+      }
+    }
   }
 }
 

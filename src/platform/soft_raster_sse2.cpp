@@ -65,8 +65,9 @@ inline void Put4(uint32_t* out, __m128i s, __m128i tint) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), s);
   } else {
     __m128i alpha = _mm_srli_epi32(s, 24);
-    int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero));
-    if (clear == 0xffff) return;
+    const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
+    const int clearLanes = _mm_movemask_epi8(clear);
+    if (clearLanes == 0xffff) return;
     int full = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255)));
     if (full == 0xffff) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out), s);
@@ -82,7 +83,10 @@ inline void Put4(uint32_t* out, __m128i s, __m128i tint) {
     __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
     dlo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(lo, alo), _mm_mullo_epi16(dlo, _mm_sub_epi16(all, alo))), 8);
     dhi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(hi, ahi), _mm_mullo_epi16(dhi, _mm_sub_epi16(all, ahi))), 8);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(_mm_packus_epi16(dlo, dhi), opaque));
+    __m128i mixed = _mm_or_si128(_mm_packus_epi16(dlo, dhi), opaque);
+    // A clear colour leaves its pixel as it is, alpha and all, as the reference's Put does.
+    if (clearLanes != 0) mixed = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, mixed));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), mixed);
   }
 }
 
