@@ -150,10 +150,10 @@ TEST_F(GameProcessTest, AGameThatCannotNameItsFolderSaysWhereItKeepsTheSaveFile)
   ASSERT_EQ(chdir(workDir.path().c_str()), 0);
   RemoveDeep(AT_FDCWD, "deep");
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << Describe(status);
-  EXPECT_NE(said.find("quobly: the game's own folder cannot be found (File name too long), so the save file is kept "
-                      "in "),
-            std::string::npos)
-      << said;
+  std::string line =
+      "quobly: the game's own folder cannot be found or entered (File name too long), so the save "
+      "file is kept in ";
+  EXPECT_NE(said.find(line), std::string::npos) << said;
   EXPECT_LT(said.find("cannot be found"), said.find("no display could be opened")) << said;
   EXPECT_FALSE(saveFileMade);
 }

@@ -64,6 +64,13 @@ int ReadUpTo(int fd, uint8_t* into, size_t capacity, size_t& got) {
   return 0;
 }
 
+// After a rewrite in place cut off, writes the old bytes back, as far as it can: they need no
+// more room than they had.
+void PutBack(int fd, const std::vector<uint8_t>& kept) {
+  if (lseek(fd, 0, SEEK_SET) != 0 || WriteAll(fd, kept.data(), kept.size()) != 0) return;
+  [[maybe_unused]] int cut = ftruncate(fd, static_cast<off_t>(kept.size()));
+}
+
 // Rewrites the regular file `path`, seen as `old`, in place. Room for a longer file is taken
 // before a byte is written, and a write that fails part-way puts the old bytes back, so the old
 // file stays whole wherever the disk lets it. 0, or the errno that says why it failed.
@@ -87,11 +94,7 @@ int WriteInPlace(const ByteBuffer& bytes, const std::string& path, const struct 
     kept.resize(got);
   }
   if (!error && lseek(fd, 0, SEEK_SET) != 0) error = errno;
-  if (!error && (error = WriteAll(fd, fresh.data(), fresh.size())) != 0) {
-    // Best effort: the old bytes need no more room than they had.
-    if (lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, kept.data(), kept.size()) == 0) [[maybe_unused]]
-      int cut = ftruncate(fd, static_cast<off_t>(kept.size()));
-  }
+  if (!error && (error = WriteAll(fd, fresh.data(), fresh.size())) != 0) PutBack(fd, kept);
   if (!error && ftruncate(fd, static_cast<off_t>(fresh.size())) != 0) error = errno;
   if (!error && fsync(fd) != 0) error = errno;
   if (close(fd) != 0 && !error) error = errno;

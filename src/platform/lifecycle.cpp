@@ -159,7 +159,8 @@ void SetWorkingDirectoryToProgram() {
   if (!error) return;
   // The game plays on, but the player's own save file is not the one it will use.
   char* here = getcwd(nullptr, 0);
-  std::fprintf(stderr, "quobly: the game's own folder cannot be found (%s), so the save file is kept in %s\n",
+  std::fprintf(stderr,
+               "quobly: the game's own folder cannot be found or entered (%s), so the save file is kept in %s\n",
                std::strerror(error), here ? here : "the folder the game was started in");
   std::free(here);
 }
