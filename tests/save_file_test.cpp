@@ -600,6 +600,11 @@ bool UseTheLastInode() {
 }
 
 bool (*makeTheFile)() = nullptr;
+// What the second store must leave, read before the child starts: a child that runs as another
+// user may not reach the fixtures.
+std::vector<uint8_t> secondStore;
+// A store longer than the file, made the same way.
+std::vector<uint8_t> longerStore;
 
 // In the child that stores: makes the file, starts with it and stores twice. 0 when the file is
 // the same file and holds the second store's bytes; 1 when the case cannot be made here.
@@ -608,7 +613,7 @@ int StoreWhereTheFileCannotBeReplaced() {
   struct stat before, after;
   if (stat("game/.000bin", &before) != 0) return 1;
   if (StartAndStoreTwice() != 4) return 2;
-  if (ReadSaveBytes("game/.000bin") != DefaultsWithVolume(6)) return 3;
+  if (ReadSaveBytes("game/.000bin") != secondStore) return 3;
   return stat("game/.000bin", &after) == 0 && after.st_ino == before.st_ino ? 0 : 4;
 }
 
@@ -630,6 +635,7 @@ TEST_F(SaveFileTest, AFileThatCannotBeReplacedWholeIsRewrittenInPlace) {
   const char* meaning[] = {"stored", "cannot be made here", "loaded another volume", "holds other bytes",
                            "is another file now"};
   std::string notMade;
+  secondStore = DefaultsWithVolume(6);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FreshFolders({"game"});
@@ -675,13 +681,14 @@ TEST_F(SaveFileTest, ARewriteInPlaceCutOffLeavesTheOldBytes) {
     ASSERT_EQ(chown("game/.000bin", 65534, 65534), 0);
   }
   chmod("game", 0555);
+  longerStore = DefaultsWithVolume(6);
+  longerStore.resize(longerStore.size() + 4096, 1);
   auto store = [] {
     signal(SIGXFSZ, SIG_IGN);
     rlimit small{2000, 2000};
     if (setrlimit(RLIMIT_FSIZE, &small) != 0) return 2;
     auto bank = std::make_shared<platform::ByteBufferData>();
-    bank->bytes = DefaultsWithVolume(6);
-    bank->bytes.resize(bank->bytes.size() + 4096, 1);
+    bank->bytes = longerStore;
     platform::StoreResult stored = platform::StoreReplacing(bank, "game/.000bin");
     return stored.outcome == platform::StoreOutcome::Failed && stored.error == EFBIG ? 0 : 1;
   };
