@@ -28,8 +28,8 @@ std::string CopyTheGameInto(const std::string& folder) {
   return game;
 }
 
-bool WaitFor(double seconds, bool (*done)(const void*), const void* context) {
-  for (double end = Now() + seconds; !done(context);) {
+bool WaitFor(double seconds, const std::function<bool()>& done) {
+  for (double end = Now() + seconds; !done();) {
     if (Now() > end) return false;
     usleep(5000);
   }
@@ -90,10 +90,7 @@ void GameProcess::Signal(int signal) const {
 
 int GameProcess::Wait(double seconds) {
   if (pid_ <= 0) return -1;
-  if (!WaitFor(
-          seconds,
-          [](const void* self) { return !const_cast<GameProcess*>(static_cast<const GameProcess*>(self))->Running(); },
-          this)) {
+  if (!WaitFor(seconds, [this] { return !Running(); })) {
     kill(pid_, SIGKILL);
     int ignored = 0;
     waitpid(pid_, &ignored, 0);

@@ -3,6 +3,7 @@
 // beside itself), with the suite's environment less any display, plus what a test adds.
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,4 +40,4 @@ class GameProcess {
 std::string CopyTheGameInto(const std::string& folder);
 
 // Waits until `done` holds, for `seconds` at most; whether it held.
-bool WaitFor(double seconds, bool (*done)(const void*), const void* context);
+bool WaitFor(double seconds, const std::function<bool()>& done);

@@ -28,22 +28,11 @@ constexpr double Patience = 30;  // seconds: a sanitizer build starts slowly on 
 // stores the defaults, so the default file appearing shows start-up has read and stored.
 void PutAShortSaveFile(const std::string& folder) { WriteSaveBytes(std::vector<uint8_t>(100, 7), folder + "/.000bin"); }
 
-struct Started {
-  GameProcess* game;
-  std::string file;
-};
-
 // Waits for start-up's store, or for the game to end first.
 bool StartUpStored(GameProcess& game, const std::string& folder) {
-  Started started{&game, folder + "/.000bin"};
-  WaitFor(
-      Patience,
-      [](const void* context) {
-        auto* s = static_cast<const Started*>(context);
-        return !s->game->Running() || ReadSaveBytes(s->file).size() == DefaultSaveBytes().size();
-      },
-      &started);
-  return game.Running() && ReadSaveBytes(started.file) == DefaultSaveBytes();
+  std::string file = folder + "/.000bin";
+  WaitFor(Patience, [&] { return !game.Running() || ReadSaveBytes(file).size() == DefaultSaveBytes().size(); });
+  return game.Running() && ReadSaveBytes(file) == DefaultSaveBytes();
 }
 
 // Puts other settings in the file behind the game's back, as whole as a store would.
