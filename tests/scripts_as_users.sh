@@ -3,13 +3,21 @@
 # `sudo scripts/run` and `sudo scripts/test` in the invoker's own checkout stop before making
 # anything; folders left by another user are all named in one line, with advice that never takes
 # them over; a root login in a checkout root owns (CI) goes on. Also the README's command that
-# removes the save file. Needs root, to make a second user's files; it says so and passes otherwise.
+# removes the save file. Needs root, to make a second user's files; without it, it says so and
+# exits 77 (skipped).
 #   tests/scripts_as_users.sh
 set -e
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+# Should the owner check let `sudo scripts/test` through, that run starts this script again in its
+# clone, which would start another, without end: the one started so fails instead.
+if [ -n "${QUOBLY_SCRIPTS_AS_USERS:-}" ]; then
+  echo "tests/scripts_as_users.sh: started again by a scripts/test it ran: the owner check let it go on" >&2
+  exit 1
+fi
+export QUOBLY_SCRIPTS_AS_USERS=1
 if [ "$(id -u)" -ne 0 ]; then
   echo "tests/scripts_as_users.sh: skipped: making another user's checkout needs root"
-  exit 0
+  exit 77
 fi
 command -v setpriv >/dev/null || { echo "setpriv is missing (apt-get install util-linux)" >&2; exit 1; }
 WORK=$(mktemp -d)
