@@ -73,7 +73,8 @@ void PutBack(int fd, const std::vector<uint8_t>& kept) {
 
 // Rewrites the regular file `path`, seen as `old`, in place. Room for a longer file is taken
 // before a byte is written, and a write that fails part-way puts the old bytes back, so the old
-// file stays whole wherever the disk lets it. 0, or the errno that says why it failed.
+// file stays whole wherever the disk lets it; a kill between two pages of the write leaves them
+// mixed. 0, or the errno that says why it failed.
 int WriteInPlace(const ByteBuffer& bytes, const std::string& path, const struct stat& old) {
   int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return errno;

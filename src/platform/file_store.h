@@ -8,7 +8,9 @@
 
 // A file of the player's kept whole on the disk: read within bounds, moved aside
 // when it cannot be used, and replaced so that a store cut off never leaves it
-// half written.
+// half written. A file that cannot be replaced is rewritten in place, and there
+// only a write that fails puts the old bytes back: a process killed in the middle
+// of a rewrite longer than a page can leave the file part new, part old.
 namespace platform {
 
 // Follows symbolic links at the end of `path` to the name that really holds the
@@ -86,7 +88,7 @@ struct StorePauses {
 // alone and the store fails. Where the fresh file cannot be made (a folder that
 // may not be written, no inode left) or cannot be renamed over the file (a
 // sticky folder, a file mounted on its own) but the file may be written, it is
-// rewritten in place.
+// rewritten in place, which a kill can cut in two (above).
 StoreResult StoreReplacing(const ByteBuffer& bytes, const std::string& path, const StorePauses& pauses = {});
 
 }  // namespace platform
