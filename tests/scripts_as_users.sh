@@ -63,6 +63,7 @@ for tool in apt-get cmake; do
   chmod +x "$WORK/stubs/$tool"
 done
 for script in run test; do
+  rm -f "$WORK/ran"
   expect "sudo scripts/$script in $USER_NAME's checkout" 1 "run the scripts as yourself, without sudo" \
     env PATH="$WORK/stubs:$PATH" SUDO_USER="$USER_NAME" SUDO_UID="$USER_ID" "$WORK/users/scripts/$script"
   [ ! -e "$WORK/users/build" ] && [ ! -e "$WORK/users/game" ] && [ ! -e "$WORK/ran" ] ||
