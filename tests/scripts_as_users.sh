@@ -29,7 +29,7 @@ FAILED=0
 fail() { echo "FAIL $1" >&2; FAILED=1; }
 
 # expect WHAT STATUS PATTERN COMMAND...: the command's status, and its standard error one line
-# that matches the pattern.
+# that matches the pattern; below it, scripts/test's verdict on a failure, kept in VERDICT.
 expect() {
   what=$1 status=$2 pattern=$3
   shift 3
@@ -37,6 +37,8 @@ expect() {
   "$@" >"$WORK/out" 2>"$WORK/err"
   got=$?
   set -e
+  VERDICT=$(sed -n '$s/^scripts\/test FAILED; what passed before: /&/p' "$WORK/err")
+  [ -z "$VERDICT" ] || sed -i '$d' "$WORK/err"
   [ "$got" -eq "$status" ] || { fail "$what: status $got, not $status"; cat "$WORK/out" "$WORK/err" >&2; return; }
   if [ -n "$pattern" ]; then
     [ "$(wc -l <"$WORK/err")" -eq 1 ] || { fail "$what: not one line:"; cat "$WORK/err" >&2; return; }
@@ -68,6 +70,7 @@ for script in run test; do
     env PATH="$WORK/stubs:$PATH" SUDO_USER="$USER_NAME" SUDO_UID="$USER_ID" "$WORK/users/scripts/$script"
   [ ! -e "$WORK/users/build" ] && [ ! -e "$WORK/users/game" ] && [ ! -e "$WORK/ran" ] ||
     fail "sudo scripts/$script went on: $(cat "$WORK/ran" 2>/dev/null)"
+  [ "$script" = run ] || [ -n "$VERDICT" ] || fail "sudo scripts/test stopped without its verdict line"
 done
 
 # What an earlier sudo run left: both folders in one line, given back to the user.
