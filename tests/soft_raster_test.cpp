@@ -372,12 +372,18 @@ TEST(SoftRasterTest, ATintWorkedByHand) {
 }
 
 // Drawn whole onto a see-through frame, upright and turned a whole turn (sampled), on every path:
-// the clear texel between an opaque and a half one leaves its pixel as it was, and the half one,
-// ff 00 00 at alpha 128 over 10 20 30, gives (16 * 127 + 255 * 129) / 256 = 136.4, 32 * 127 / 256 =
-// 15.9 and 48 * 127 / 256 = 23.8: ff 88 0f 17.
+// each clear texel leaves its pixel as it was, and each half one, ff 00 00 at alpha 128 over
+// 10 20 30, gives (16 * 127 + 255 * 129) / 256 = 136.4, 32 * 127 / 256 = 15.9 and 48 * 127 / 256 =
+// 23.8: ff 88 0f 17. The picture's eight texels are shown edge to edge, one group of eight lanes and
+// two of four, each mixing clear lanes with others, so the vector loops run them rather than a tail.
 TEST(SoftRasterTest, AClearTexelLeavesASeeThroughPixelAsItIs) {
-  const uint8_t rgba[16] = {0x11, 0x22, 0x33, 255, 0xff, 0xff, 0xff, 0, 0xff, 0, 0, 128, 0, 0, 0, 0};
-  const SoftPicture pic = MakeSoftPicture(rgba, 4, 1, 16);
+  const uint32_t A = 0xff112233u, H = 0x80ff0000u;  // opaque, half
+  const uint32_t texels[8] = {A, 0x00ffffffu, H, 0x00ffffffu, 0x00000000u, H, 0x00808080u, A};
+  uint8_t rgba[32];
+  for (int i = 0; i < 8; ++i)
+    for (int c = 0; c < 4; ++c) rgba[i * 4 + c] = uint8_t(texels[i] >> (c == 3 ? 24 : 16 - 8 * c));
+  const SoftPicture pic = MakeSoftPicture(rgba, 8, 1, 32);
+  ASSERT_EQ(pic.shownRight - pic.shownLeft, 8);
   std::vector<SoftPaths> every = VectorPaths();
   every.insert(every.begin(), SoftPaths::Reference);
   for (SoftPaths paths : every)
@@ -386,12 +392,13 @@ TEST(SoftRasterTest, AClearTexelLeavesASeeThroughPixelAsItIs) {
       UseSoftPaths(paths);
       Frame frame;
       std::fill(frame.pixels.begin(), frame.pixels.end(), 0x40102030u);
-      SoftDrawPicture(frame.Target(), pic, SoftPlacement{10, 7, 10, 7, 14, 8, degrees, false, false}, SoftColour{},
+      SoftDrawPicture(frame.Target(), pic, SoftPlacement{10, 7, 10, 7, 18, 8, degrees, false, false}, SoftColour{},
                       SoftBlend::Blend);
       UseSoftPaths(BestSoftPaths());
       std::string row;
-      for (int x = 9; x < 15; ++x) row += Hex(frame.pixels[7 * Width + x]) + (x < 14 ? " " : "");
-      EXPECT_EQ(row, "40102030 ff112233 40102030 ff880f17 40102030 40102030") << "pixels 9 to 14 of row 7";
+      for (int x = 9; x < 19; ++x) row += Hex(frame.pixels[7 * Width + x]) + (x < 18 ? " " : "");
+      EXPECT_EQ(row, "40102030 ff112233 40102030 ff880f17 40102030 40102030 ff880f17 40102030 ff112233 40102030")
+          << "pixels 9 to 18 of row 7";
     }
 }
 
