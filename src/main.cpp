@@ -4,6 +4,7 @@
 int main() {
   platform::QuitOnSignals();
   platform::SetWorkingDirectoryToProgram();
+  platform::HoldTheFolder();
   platform::StartPlatform(platform::Backend::Sdl);
   RunGame();
 }

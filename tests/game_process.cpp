@@ -36,8 +36,7 @@ bool WaitFor(double seconds, const std::function<bool()>& done) {
   return true;
 }
 
-GameProcess::GameProcess(const std::string& game, const std::string& folder,
-                         const std::vector<std::string>& environment, Errors errors) {
+std::vector<std::string> GameEnvironment(const std::vector<std::string>& environment) {
   std::vector<std::string> texts;
   for (char** entry = environ; *entry; ++entry) {
     std::string text = *entry;
@@ -45,6 +44,12 @@ GameProcess::GameProcess(const std::string& game, const std::string& folder,
     if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "SDL_VIDEODRIVER") texts.push_back(text);
   }
   texts.insert(texts.end(), environment.begin(), environment.end());
+  return texts;
+}
+
+GameProcess::GameProcess(const std::string& game, const std::string& folder,
+                         const std::vector<std::string>& environment, Errors errors) {
+  std::vector<std::string> texts = GameEnvironment(environment);
   std::vector<char*> envp;
   for (std::string& text : texts) envp.push_back(text.data());
   envp.push_back(nullptr);
@@ -52,6 +57,14 @@ GameProcess::GameProcess(const std::string& game, const std::string& folder,
   if (pipe2(pipeEnds, O_CLOEXEC) != 0) return;
   // A pipe whose reader is gone before the game writes a byte.
   if (errors == Errors::ClosedPipe) close(pipeEnds[0]);
+  if (errors == Errors::FullPipe) {
+    fcntl(pipeEnds[1], F_SETFL, O_NONBLOCK);
+    static const char filler[4096] = {};
+    for (size_t size : {sizeof filler, size_t{1}})
+      while (write(pipeEnds[1], filler, size) > 0) {
+      }
+    fcntl(pipeEnds[1], F_SETFL, 0);
+  }
   std::fflush(nullptr);
   pid_t child = fork();
   if (child == 0) {
@@ -68,12 +81,14 @@ GameProcess::GameProcess(const std::string& game, const std::string& folder,
   }
   close(pipeEnds[1]);
   if (errors == Errors::Captured) errorPipe_ = pipeEnds[0];
+  if (errors == Errors::FullPipe) fullPipe_ = pipeEnds[0];
   pid_ = child;
 }
 
 GameProcess::~GameProcess() {
   if (Running()) Wait(0);
   if (errorPipe_ >= 0) close(errorPipe_);
+  if (fullPipe_ >= 0) close(fullPipe_);
 }
 
 bool GameProcess::Running() {

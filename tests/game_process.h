@@ -9,8 +9,8 @@
 
 class GameProcess {
  public:
-  // Where the game's standard error goes.
-  enum class Errors { Captured, ClosedPipe };
+  // Where the game's standard error goes. A full pipe holds the game in its first write there.
+  enum class Errors { Captured, ClosedPipe, FullPipe };
 
   // Starts `game` (a copy of the built game) from `folder`, which is also its working directory.
   GameProcess(const std::string& game, const std::string& folder, const std::vector<std::string>& environment,
@@ -20,6 +20,7 @@ class GameProcess {
   GameProcess& operator=(const GameProcess&) = delete;
 
   bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
   // Still running: not ended, and not yet waited for.
   bool Running();
   void Signal(int signal) const;
@@ -31,9 +32,13 @@ class GameProcess {
  private:
   pid_t pid_ = -1;
   int errorPipe_ = -1;
+  int fullPipe_ = -1;  // the reader, kept open and never read
   int status_ = -1;
   std::string errors_;
 };
+
+// The suite's environment less any display, with `environment` added: what the game is given.
+std::vector<std::string> GameEnvironment(const std::vector<std::string>& environment);
 
 // Copies the built game into `folder` as "quobly" and returns its path: the save file it uses is
 // the one in `folder`.

@@ -1,14 +1,18 @@
 #include "platform/lifecycle.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -165,24 +169,61 @@ void SetWorkingDirectoryToProgram() {
   std::free(here);
 }
 
+void HoldTheFolder() {
+  // The lock goes with the descriptor, which stays open, unread, for the program's life, and no
+  // program the game starts is given it.
+  int folder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return;
+  if (flock(folder, LOCK_EX | LOCK_NB) == 0) return;
+  int error = errno;
+  close(folder);
+  // A folder that cannot be locked at all (locks not offered there, say) is no sign of another copy.
+  if (error != EWOULDBLOCK) return;
+  char* here = getcwd(nullptr, 0);
+  std::fprintf(stderr,
+               "quobly: the game is already running from %s, so this copy ends without touching the save file there\n",
+               here ? here : "this folder");
+  std::free(here);
+  std::exit(1);
+}
+
 namespace {
 
-volatile std::sig_atomic_t quitSignalled = 0;
+// A burst of end signals is one request: a closed terminal sends two hang-ups (the kernel's, then
+// bash's to its jobs), a session's end a SIGTERM and a hang-up, and any of them may reach the game
+// while it stores the run's settings. Only a signal that comes this long after the first, from
+// someone who has waited on a game that does not end, ends it at once.
+constexpr int64_t ImpatientAfterMilliseconds = 3000;
+
+// Milliseconds on the monotonic clock at the first end signal, or 0 before one. Lock-free, so the
+// handler may touch it, and whichever thread the signal lands on, the main loop reads it.
+std::atomic<int64_t> quitSignalledAt{0};
+static_assert(std::atomic<int64_t>::is_always_lock_free);
+
+int64_t MonotonicMilliseconds() {
+  // clock_gettime is async-signal-safe; one above zero, so a reading never means "no signal yet".
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000 + 1;
+}
 
 extern "C" void AskToQuit(int signal) {
-  // A game stuck on its way out still ends on a second signal, as the default would end it.
-  if (quitSignalled) {
+  int savedErrno = errno;
+  int64_t now = MonotonicMilliseconds();
+  int64_t first = 0;
+  // Two threads may take two signals of one burst at once: only one of them is the first.
+  if (!quitSignalledAt.compare_exchange_strong(first, now) && now - first >= ImpatientAfterMilliseconds) {
+    // Still blocked in here: it lands, as the default would, once the handler returns.
     std::signal(signal, SIG_DFL);
     std::raise(signal);
-    return;
   }
-  quitSignalled = 1;
+  errno = savedErrno;
 }
 
 }  // namespace
 
 namespace detail {
-bool QuitSignalled() { return quitSignalled != 0; }
+bool QuitSignalled() { return quitSignalledAt.load() != 0; }
 }  // namespace detail
 
 void QuitOnSignals() {
