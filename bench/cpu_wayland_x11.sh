@@ -171,7 +171,7 @@ for what in ("title", "play"):
     frames_per_second(what)
 
 print()
-print(f"{'screen':<10} {'path':<8} {'screen':<6} {'CPU-s/s median (range)':<26} {'display (X server, weston)':<26}")
+print(f"{'screen':<10} {'path':<8} {'what':<6} {'CPU-s/s median (range)':<26} {'display (X server, weston)':<26}")
 for (path, what), runs in results.items():
     cpu = [r[0] for r in runs]
     shown = [r[1] for r in runs]
