@@ -7,9 +7,9 @@
 # and then by xdotool; both windows fill the screen, so the same points land on the same buttons).
 # The two paths take turns, A B A B, in one run. CPU is utime + stime of all the game's threads
 # from /proc, sampled each second; the display's CPU over the same seconds is the X server's, and
-# for Wayland weston's too. At the end a table gives, for each path and screen, the median and
-# range over the rounds, and then the frames a second the Wayland game shows (from libwayland's log
-# of its requests, in a run of its own).
+# for Wayland weston's too. Then the frames a second the Wayland game shows (from libwayland's log
+# of its requests, in runs of their own), and at the end a table gives, for each path and screen,
+# the median and range over the rounds.
 #
 #   bench/cpu_wayland_x11.sh [GAME]    default: build/test/quobly (what scripts/test builds)
 #   SECONDS_EACH=20 ROUNDS=3           length of one run, rounds
@@ -27,6 +27,7 @@ SCREEN=${SCREEN:-1920x1080}
 WORK=$(mktemp -d)
 XVFB="" WESTON=""
 trap 'for p in $WESTON $XVFB; do kill "$p" 2>/dev/null || true; done; rm -rf "$WORK"' EXIT
+trap 'exit 1' HUP INT TERM PIPE
 mkdir -m 0700 "$WORK/run"
 mkdir "$WORK/x11" "$WORK/wayland"
 cp "$1" "$WORK/x11/quobly"
