@@ -72,6 +72,7 @@ done
 
 cat >"$WORK/measure.py" <<'PY'
 import ctypes, os, signal, subprocess, sys, time
+from pointer import click, xdotool  # bench/pointer.py
 
 seconds, rounds, work, results = float(sys.argv[1]), int(sys.argv[2]), sys.argv[3], sys.argv[4]
 games = sys.argv[5:]
@@ -142,19 +143,6 @@ def x_server_pid():
 
 
 x_pid = x_server_pid()
-
-
-def xdotool(*args):
-    subprocess.run(["xdotool", *map(str, args)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-
-def click(x, y):
-    # Held for a few frames: a game that polls the button once a frame never sees a shorter click.
-    xdotool("mousemove", int(x), int(y))
-    time.sleep(0.1)
-    xdotool("mousedown", 1)
-    time.sleep(0.1)
-    xdotool("mouseup", 1)
 
 
 def window_origin(name, width, height):
@@ -273,4 +261,4 @@ for round_number in range(rounds):
     run("lbreakout2 (play)", ["/usr/games/lbreakout2"], base, PeerPlay())
 PY
 
-/usr/bin/python3 "$WORK/measure.py" "${SECONDS_EACH:-20}" "${ROUNDS:-3}" "$WORK" "$QUOBLY_BENCH_RESULTS" "$@"
+PYTHONPATH="$ROOT/bench" PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 "$WORK/measure.py" "${SECONDS_EACH:-20}" "${ROUNDS:-3}" "$WORK" "$QUOBLY_BENCH_RESULTS" "$@"

@@ -111,7 +111,11 @@ TEST_F(MainLoopTest, WithoutADisplayTheGameSaysWhyAndEndsBeforeTheSaveFile) {
     const char* line;
   } cases[] = {
       {{}, "(DISPLAY is not set: SDL fell back to its \"offscreen\" video driver, which shows nothing)\n"},
-      {{"SDL_VIDEODRIVER=no-such-video-driver"}, "(DISPLAY is not set: no-such-video-driver not available)\n"},
+      {{"SDL_VIDEODRIVER=no-such-video-driver"},
+       "(DISPLAY is not set, SDL_VIDEODRIVER is \"no-such-video-driver\": no-such-video-driver not available)\n"},
+      {{"SDL_VIDEODRIVER=wayland", "WAYLAND_DISPLAY=no-such-socket"},
+       "(DISPLAY is not set, WAYLAND_DISPLAY is \"no-such-socket\", SDL_VIDEODRIVER is \"wayland\": "
+       "wayland not available)\n"},
   };
   for (const Case& c : cases) {
     GameRun run = RunTheGameWithoutADisplay(workDir.path(), c.environment);

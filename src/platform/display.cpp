@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -31,8 +32,12 @@ bool DesktopRunsAt60Hz() {
   return mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
 }
 
-// Without a window there is nothing to pace on and no way to press Escape.
-[[noreturn]] void CannotOpenDisplay() { detail::EndWithoutDisplay(SDL_GetError()); }
+// Without a window there is nothing to pace on and no way to press Escape. SDL does not always say
+// why (a window without a surface of its own sets no error), so the line names what failed too.
+[[noreturn]] void CannotOpenDisplay(const std::string& what) {
+  const char* error = SDL_GetError();
+  detail::EndWithoutDisplay(error && *error ? what + ": " + error : what);
+}
 
 bool RendererNamedByUser() {
   const char* name = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
@@ -89,19 +94,41 @@ int WatchForExposure(void* /*unused*/, SDL_Event* event) {
   return 1;
 }
 
+// A window without a surface of its own (SDL's Wayland driver has none) is drawn by a renderer
+// instead: the frame drawn in memory goes to a texture of the picture's own size, which the
+// renderer scales and letterboxes, so only the picture's changed rows are sent, never the window's.
+// Nearest-pixel scaling, as on the window surface.
+void OpenStreamedFrame(int width, int height, const std::string& noSurface) {
+  auto& s = State();
+  SDL_ClearError();
+  s.streamRenderer = SDL_CreateRenderer(s.window, -1, 0);
+  if (!s.streamRenderer) CannotOpenDisplay(noSurface + ", and no renderer could be made for it");
+  s.streamTexture =
+      SDL_CreateTexture(s.streamRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+  if (!s.streamTexture) CannotOpenDisplay(noSurface + ", and its renderer could not make the picture's texture");
+  SDL_SetTextureBlendMode(s.streamTexture, SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(s.streamTexture, SDL_ScaleModeNearest);
+}
+
 // Without a GPU the game draws each frame itself (soft_raster) and puts it on the window's own
 // surface: SDL's software renderer would add a texture copy and its own slower drawing.
 void OpenFrameInMemory(int width, int height) {
   auto& s = State();
   s.softFrame.assign(static_cast<size_t>(width) * height, 0xff000000u);
-  // Without a surface nothing could ever be shown: say so rather than run blind.
-  SDL_Surface* window = SDL_GetWindowSurface(s.window);
-  if (!window) CannotOpenDisplay();
-  // In the window surface's own layout when it has one of ours, so a blit converts nothing.
-  Uint32 format = window->format->format == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
-  s.softSurface = SDL_CreateRGBSurfaceWithFormatFrom(s.softFrame.data(), width, height, 32, width * 4, format);
-  if (!s.softSurface) CannotOpenDisplay();
-  SDL_SetSurfaceBlendMode(s.softSurface, SDL_BLENDMODE_NONE);
+  SDL_ClearError();
+  if (SDL_Surface* window = SDL_GetWindowSurface(s.window)) {
+    // In the window surface's own layout when it has one of ours, so a blit converts nothing.
+    Uint32 format =
+        window->format->format == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+    s.softSurface = SDL_CreateRGBSurfaceWithFormatFrom(s.softFrame.data(), width, height, 32, width * 4, format);
+    if (!s.softSurface) CannotOpenDisplay("the frame in memory could not be given a surface");
+    SDL_SetSurfaceBlendMode(s.softSurface, SDL_BLENDMODE_NONE);
+  } else {
+    const char* error = SDL_GetError();
+    OpenStreamedFrame(
+        width, height,
+        std::string("the window has no surface") + (error && *error ? " (" + std::string(error) + ")" : ""));
+  }
   detail::MemoryFrame().Open(s.softFrame.data(), width, height);
   s.barsDirty = true;
   SDL_DelEventWatch(WatchForExposure, nullptr);
@@ -174,7 +201,52 @@ void PresentFrameInMemory() {
   if (!merged.empty()) SDL_UpdateWindowSurfaceRects(s.window, merged.data(), static_cast<int>(merged.size()));
 }
 
+// The frame's changed rows, whole, to the texture (one block each, which GL takes without a copy),
+// then the texture letterboxed on black. A frame that changed nothing is not sent again.
+void PresentStreamedFrame() {
+  auto& s = State();
+  const detail::SoftChanges& changed = detail::MemoryFrame().Settle();
+  const bool whole = s.barsDirty;
+  s.barsDirty = false;
+  if (!whole && changed.None()) return;
+  const int width = s.logicalWidth;
+  auto send = [&](int top, int bottom) {
+    SDL_Rect rows{0, top, width, bottom - top};
+    SDL_UpdateTexture(s.streamTexture, &rows, s.softFrame.data() + static_cast<size_t>(top) * width, width * 4);
+  };
+  if (whole) {
+    send(0, s.logicalHeight);
+  } else {
+    std::vector<std::pair<int, int>> spans;
+    changed.ForEachBox(detail::SoftBox{0, 0, width, s.logicalHeight},
+                       [&](int, int top, int, int bottom) { spans.emplace_back(top, bottom); });
+    std::sort(spans.begin(), spans.end());
+    for (size_t i = 0; i < spans.size();) {
+      int top = spans[i].first, bottom = spans[i].second;
+      for (++i; i < spans.size() && spans[i].first <= bottom; ++i) bottom = std::max(bottom, spans[i].second);
+      send(top, bottom);
+    }
+  }
+  int outputWidth = 0, outputHeight = 0;
+  SDL_GetRendererOutputSize(s.streamRenderer, &outputWidth, &outputHeight);
+  detail::Letterbox box = detail::LetterboxIn(outputWidth, outputHeight, width, s.logicalHeight);
+  SDL_Rect picture{box.left, box.top, box.width, box.height};
+  SDL_SetRenderDrawColor(s.streamRenderer, 0, 0, 0, 255);
+  SDL_RenderClear(s.streamRenderer);
+  SDL_RenderCopy(s.streamRenderer, s.streamTexture, nullptr, &picture);
+  SDL_RenderPresent(s.streamRenderer);
+}
+
 }  // namespace
+
+namespace detail {
+void PrepareSoftwareGl() {
+  // Without a GPU, OpenGL only shows the frame drawn in memory on a window without a surface of its
+  // own (Wayland): one picture a frame, which Mesa's llvmpipe draws at less CPU on the calling thread
+  // than spread over a thread for each core (bench/cpu_wayland_x11.sh). A player's own choice stays.
+  if (!RendererNamedByUser() && !MayHaveGraphicsHardware()) setenv("LP_NUM_THREADS", "0", 0);
+}
+}  // namespace detail
 
 int OpenDisplay(int width, int height, int /*depth*/, int /*refreshRate*/, int /*flags*/) {
   auto& s = State();
@@ -191,7 +263,7 @@ int OpenDisplay(int width, int height, int /*depth*/, int /*refreshRate*/, int /
   SDL_GetDisplayBounds(0, &desktop);
   s.window = SDL_CreateWindow(s.title.c_str(), desktop.x, desktop.y, desktop.w, desktop.h,
                               SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
-  if (!s.window) CannotOpenDisplay();
+  if (!s.window) CannotOpenDisplay("the window could not be made");
   s.vsync = DesktopRunsAt60Hz();
   ++s.displayGeneration;
   s.lastPresent = detail::PreciseMilliseconds();
@@ -220,7 +292,9 @@ void PresentFrame(int sync) {
   ++s.presents;
   s.newFrameOnNextDraw = true;
   if (s.backend == Backend::Headless || !s.window) return;
-  if (s.softSurface) {
+  if (s.streamTexture) {
+    PresentStreamedFrame();
+  } else if (s.softSurface) {
     PresentFrameInMemory();
   } else if (s.target) {
     SDL_SetRenderTarget(s.renderer, nullptr);
@@ -278,7 +352,7 @@ std::string RendererName() {
   auto& s = State();
   SDL_RendererInfo info;
   if (s.renderer && SDL_GetRendererInfo(s.renderer, &info) == 0) return info.name;
-  return s.softSurface ? "software" : "";
+  return s.softFrame.empty() ? "" : "software";
 }
 void SetUnpaced(bool unpaced) { State().unpaced = unpaced; }
 

@@ -60,9 +60,10 @@ void SleepUntilMilliseconds(double deadline) {
     return std::string(variable) + " is \"" + value + "\"";
   };
   std::string where = named("DISPLAY");
-  if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && *wayland)
-    where += ", " + named("WAYLAND_DISPLAY");
-  std::fprintf(stderr, "quobly: no display could be opened (%s: %s)\n", where.c_str(), reason.c_str());
+  for (const char* variable : {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+    if (const char* value = std::getenv(variable); value && *value) where += ", " + named(variable);
+  std::fprintf(stderr, "quobly: no display could be opened (%s: %s)\n", where.c_str(),
+               reason.empty() ? "SDL gave no reason" : reason.c_str());
   StopPlatform();
   std::exit(1);
 }
@@ -101,10 +102,14 @@ void StartPlatform(Backend backend) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // A window surface, used only when the frame is drawn in memory, is the window itself rather
-    // than a GL texture standing for it.
+    // than a GL texture standing for it; a window without one of its own (Wayland) is given a
+    // texture of the picture's size instead (display.cpp).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The environment, too, is read unlocked by other threads.
+    detail::PrepareSoftwareGl();
     // A game nobody can see would run, and keep its save file busy, until it is killed.
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) detail::EndWithoutDisplay(SDL_GetError());
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
+      detail::EndWithoutDisplay(*SDL_GetError() ? SDL_GetError() : "SDL's video could not start");
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver) detail::EndWithoutDisplay("SDL has no video driver");
     if (ShowsNothing(driver) && !DriverAskedFor(driver))
@@ -122,6 +127,10 @@ void StopPlatform() {
     if (s.target) SDL_DestroyTexture(s.target);
     if (s.softSurface) SDL_FreeSurface(s.softSurface);
     s.softSurface = nullptr;
+    if (s.streamTexture) SDL_DestroyTexture(s.streamTexture);
+    if (s.streamRenderer) SDL_DestroyRenderer(s.streamRenderer);
+    s.streamTexture = nullptr;
+    s.streamRenderer = nullptr;
     s.presentedSurface = nullptr;
     detail::MemoryFrame().Close();
     s.softFrame.clear();

@@ -57,6 +57,9 @@ struct PlatformState {
   SDL_Surface* softSurface = nullptr;
   const SDL_Surface* presentedSurface = nullptr;  // the window surface whose bars are cleared
   int presentedWidth = 0, presentedHeight = 0;
+  // A window without a surface (Wayland) shows softFrame through a texture of its size instead.
+  SDL_Renderer* streamRenderer = nullptr;
+  SDL_Texture* streamTexture = nullptr;
   bool barsDirty = true;  // the next present sends the whole window, bars too
   int logicalWidth = DefaultPictureWidth, logicalHeight = DefaultPictureHeight;
   bool vsync = false;
@@ -94,6 +97,8 @@ void SleepUntilMilliseconds(double deadline);
 // The sound output: an SDL audio device (silent without one), or the headless recorder.
 void StartSound(Backend backend);
 void StopSound();
+// Sets what Mesa's software OpenGL is to do where there is no GPU; before SDL starts.
+void PrepareSoftwareGl();
 // Says on standard error that nothing can be shown, and why, and ends the program with status 1.
 [[noreturn]] void EndWithoutDisplay(const std::string& reason);
 
