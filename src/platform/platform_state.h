@@ -94,6 +94,9 @@ void SleepUntilMilliseconds(double deadline);
 // The sound output: an SDL audio device (silent without one), or the headless recorder.
 void StartSound(Backend backend);
 void StopSound();
+// StopSound on a thread of its own, waited for `milliseconds` at most: false when it is still
+// waiting on the sound server, and then nothing but _exit is safe.
+bool StopSoundWithin(int milliseconds);
 // Says on standard error that nothing can be shown, and why, and ends the program with status 1.
 [[noreturn]] void EndWithoutDisplay(const std::string& reason);
 

@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include "platform/embedded_files.h"
@@ -220,6 +224,35 @@ void StopSound() {
   uint64_t nextPlay = s.nextPlay;
   s = SoundState{};
   s.nextPlay = nextPlay;
+}
+
+bool StopSoundWithin(int milliseconds) {
+  auto& s = Sound();
+  if (!s.device && !s.subsystem) {
+    StopSound();
+    return true;
+  }
+  // Closing joins SDL's audio thread, which waits on the sound server for as long as it does not answer.
+  struct Closing {
+    std::mutex mutex;
+    std::condition_variable closed;
+    bool done = false;
+  };
+  auto closing = std::make_shared<Closing>();
+  std::thread closer([closing] {
+    StopSound();
+    std::lock_guard lock(closing->mutex);
+    closing->done = true;
+    closing->closed.notify_one();
+  });
+  std::unique_lock lock(closing->mutex);
+  if (!closing->closed.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] { return closing->done; })) {
+    closer.detach();
+    return false;
+  }
+  lock.unlock();
+  closer.join();
+  return true;
 }
 
 }  // namespace detail
