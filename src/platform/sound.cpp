@@ -22,7 +22,11 @@ namespace {
 constexpr int VoiceCount = 16;
 constexpr int MixChunk = 512;
 constexpr int DeviceRate = 44100;
-constexpr int DeviceBufferFrames = 1024;
+// SDL's PulseAudio backend asks the server to hold one buffer ahead of what it plays: 1024 frames
+// (23 ms) ran dry whenever a busy machine woke the audio thread late; 2048 (46 ms) keeps playing,
+// and an effect still starts some 45 ms after it is asked for (bench/sound_under_load.sh).
+constexpr int DeviceBufferFrames = 2048;
+int askedBufferFrames = DeviceBufferFrames;
 
 enum class VoiceState : uint8_t { Free, Paused, Playing };
 
@@ -202,7 +206,7 @@ void StartSound(Backend backend) {
   want.freq = DeviceRate;
   want.format = AUDIO_S16SYS;
   want.channels = 2;
-  want.samples = DeviceBufferFrames;
+  want.samples = static_cast<Uint16>(askedBufferFrames);
   want.callback = AudioCallback;
   SDL_AudioSpec have{};
   s.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
@@ -351,6 +355,7 @@ int VoicesInUse() {
 
 namespace sdl {
 int AudioDeviceRate() { return Sound().device ? Sound().rate : 0; }
+void AskForDeviceBufferFrames(int frames) { askedBufferFrames = frames > 0 ? frames : DeviceBufferFrames; }
 }  // namespace sdl
 
 }  // namespace platform
