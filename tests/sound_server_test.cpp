@@ -204,6 +204,9 @@ TEST_F(SoundServerTest, AFrozenSoundServerHoldsNeitherTheExitNorTheSettings) {
     std::unique_ptr<XServer> x;
     std::vector<std::string> environment = server.ClientEnvironment();
     environment.push_back("SDL_AUDIODRIVER=pulseaudio");
+    const char* tsan = std::getenv("TSAN_OPTIONS");
+    environment.push_back(std::string("TSAN_OPTIONS=") + (tsan ? tsan : "") +
+                          ":suppressions=" QUOBLY_FIXTURE_DIR "/libpulse.tsan");
     if (end.signal) {
       environment.push_back("SDL_VIDEODRIVER=dummy");
     } else {
