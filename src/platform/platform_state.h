@@ -94,8 +94,8 @@ void SleepUntilMilliseconds(double deadline);
 // The sound output: an SDL audio device (silent without one), or the headless recorder.
 void StartSound(Backend backend);
 void StopSound();
-// StopSound on a thread of its own, waited for `milliseconds` at most: false when it is still
-// waiting on the sound server, and then nothing but _exit is safe.
+// StopSound on a thread of its own, waited for `milliseconds` at most: false when the sound is not
+// closed by then (it may still be waiting on the sound server), and then nothing but _exit is safe.
 bool StopSoundWithin(int milliseconds);
 // Says on standard error that nothing can be shown, and why, and ends the program with status 1.
 [[noreturn]] void EndWithoutDisplay(const std::string& reason);

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -243,12 +244,17 @@ bool StopSoundWithin(int milliseconds) {
     bool done = false;
   };
   auto closing = std::make_shared<Closing>();
-  std::thread closer([closing] {
-    StopSound();
-    std::lock_guard lock(closing->mutex);
-    closing->done = true;
-    closing->closed.notify_one();
-  });
+  std::thread closer;
+  try {
+    closer = std::thread([closing] {
+      StopSound();
+      std::lock_guard lock(closing->mutex);
+      closing->done = true;
+      closing->closed.notify_one();
+    });
+  } catch (const std::system_error&) {
+    return false;  // not closed, so not waited for either
+  }
   std::unique_lock lock(closing->mutex);
   if (!closing->closed.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] { return closing->done; })) {
     closer.detach();
