@@ -84,7 +84,8 @@ def delays(data, stamps, starts):
     origin = min(arrival - frames / RATE for arrival, frames in stamps)
     found = []
     for start in starts:
-        frame = max(0, int((start - 0.05 - origin) * RATE))
+        # A little before the start, for the stamps' error; the effect before has ended by then.
+        frame = max(0, int((start - 0.01 - origin) * RATE))
         at = frame * FRAME
         while at < len(data) and data[at:at + FRAME] == b"\0\0\0\0":
             at += FRAME

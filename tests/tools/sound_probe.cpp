@@ -2,7 +2,7 @@
 // which records what the sound server played.
 //
 //   quobly_sound_probe tune SECONDS [FRAMES]    the title tune, looped, at full gain
-//   quobly_sound_probe effects COUNT [FRAMES]   one effect every 300 to 500 ms in silence; prints
+//   quobly_sound_probe effects COUNT [FRAMES]   one effect every 400 to 600 ms in silence; prints
 //                                               the monotonic time (seconds) each was started at
 //
 // FRAMES is the device buffer asked for (default: the game's own).
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     platform::SoundClip effect = platform::LoadSoundClip("incbin::sounds/bound1.wav", 0);
     // Uneven spacing, so the starts fall anywhere in the device's period.
     std::mt19937 random(1);
-    std::uniform_real_distribution<double> spacing(0.3, 0.5);
+    std::uniform_real_distribution<double> spacing(0.4, 0.6);
     SleepFor(1);
     for (int i = 0; i < amount; ++i) {
       platform::SoundChannel channel = platform::StartClipPaused(effect);
