@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,6 +50,8 @@ class Daemon {
     std::fflush(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
+      // Ends with the test even when the test is killed before it can end it.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
       if (readOutput) dup2(ends[1], 1);
       if (quiet >= 0) dup2(quiet, 2);
       // The first of two values is the one read, so the test's own come first.
