@@ -37,11 +37,15 @@ bool WaitFor(double seconds, const std::function<bool()>& done) {
 }
 
 std::vector<std::string> GameEnvironment(const std::vector<std::string>& environment) {
+  auto named = [](const std::string& text) { return text.substr(0, text.find('=')); };
   std::vector<std::string> texts;
   for (char** entry = environ; *entry; ++entry) {
     std::string text = *entry;
-    std::string name = text.substr(0, text.find('='));
-    if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "SDL_VIDEODRIVER") texts.push_back(text);
+    std::string name = named(text);
+    // What the test sets replaces the suite's: the first of two is the one a program reads.
+    bool replaced = false;
+    for (const std::string& each : environment) replaced = replaced || named(each) == name;
+    if (!replaced && name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "SDL_VIDEODRIVER") texts.push_back(text);
   }
   texts.insert(texts.end(), environment.begin(), environment.end());
   return texts;

@@ -1,6 +1,7 @@
 #pragma once
 // The built game run as a process of its own, copied into a test's folder (it keeps its save file
-// beside itself), with the suite's environment less any display, plus what a test adds.
+// beside itself), with the suite's environment less any display, plus what a test adds in place of
+// the suite's own value of each name it sets.
 #include <sys/types.h>
 
 #include <functional>

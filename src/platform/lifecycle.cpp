@@ -119,28 +119,37 @@ void StartPlatform(Backend backend) {
   detail::StartSound(backend);
 }
 
+namespace {
+
+void CloseWindow() {
+  auto& s = detail::State();
+  if (!s.started || s.backend != Backend::Sdl) return;
+  if (s.target) SDL_DestroyTexture(s.target);
+  if (s.softSurface) SDL_FreeSurface(s.softSurface);
+  s.softSurface = nullptr;
+  if (s.streamTexture) SDL_DestroyTexture(s.streamTexture);
+  if (s.streamRenderer) SDL_DestroyRenderer(s.streamRenderer);
+  s.streamTexture = nullptr;
+  s.streamRenderer = nullptr;
+  s.presentedSurface = nullptr;
+  detail::MemoryFrame().Close();
+  s.softFrame.clear();
+  if (s.renderer) SDL_DestroyRenderer(s.renderer);
+  if (s.window) SDL_DestroyWindow(s.window);
+  s.target = nullptr;
+  s.renderer = nullptr;
+  s.window = nullptr;
+}
+
+}  // namespace
+
 void StopPlatform() {
   auto& s = detail::State();
   if (!s.started) return;
+  // The window first: the sound may be slow to close.
+  CloseWindow();
   detail::StopSound();
-  if (s.backend == Backend::Sdl) {
-    if (s.target) SDL_DestroyTexture(s.target);
-    if (s.softSurface) SDL_FreeSurface(s.softSurface);
-    s.softSurface = nullptr;
-    if (s.streamTexture) SDL_DestroyTexture(s.streamTexture);
-    if (s.streamRenderer) SDL_DestroyRenderer(s.streamRenderer);
-    s.streamTexture = nullptr;
-    s.streamRenderer = nullptr;
-    s.presentedSurface = nullptr;
-    detail::MemoryFrame().Close();
-    s.softFrame.clear();
-    if (s.renderer) SDL_DestroyRenderer(s.renderer);
-    if (s.window) SDL_DestroyWindow(s.window);
-    s.target = nullptr;
-    s.renderer = nullptr;
-    s.window = nullptr;
-    SDL_Quit();
-  }
+  if (s.backend == Backend::Sdl) SDL_Quit();
   s.started = false;
 }
 
@@ -250,6 +259,14 @@ void EndProgram() {
   if (s.backend == Backend::Headless) {
     ++s.endProgramCalls;
     return;
+  }
+  CloseWindow();
+  // A sound server that stopped answering would hold the exit as long as it does; the settings
+  // are stored by now, so the game ends without waiting for it.
+  constexpr int SoundCloseMilliseconds = 300;
+  if (!detail::StopSoundWithin(SoundCloseMilliseconds)) {
+    std::fflush(nullptr);
+    _exit(0);
   }
   StopPlatform();
   std::exit(0);

@@ -99,6 +99,9 @@ void StartSound(Backend backend);
 void StopSound();
 // Sets what Mesa's software OpenGL is to do where there is no GPU; before SDL starts.
 void PrepareSoftwareGl();
+// StopSound on a thread of its own, waited for `milliseconds` at most: false when the sound is not
+// closed by then (it may still be waiting on the sound server), and then nothing but _exit is safe.
+bool StopSoundWithin(int milliseconds);
 // Says on standard error that nothing can be shown, and why, and ends the program with status 1.
 [[noreturn]] void EndWithoutDisplay(const std::string& reason);
 

@@ -4,8 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/embedded_files.h"
@@ -18,7 +23,11 @@ namespace {
 constexpr int VoiceCount = 16;
 constexpr int MixChunk = 512;
 constexpr int DeviceRate = 44100;
-constexpr int DeviceBufferFrames = 1024;
+// SDL's PulseAudio backend asks the server to hold one buffer ahead of what it plays: 1024 frames
+// (23 ms) ran dry whenever a busy machine woke the audio thread late; 2048 (46 ms) keeps playing,
+// and an effect still starts some 45 ms after it is asked for (bench/sound_under_load.sh).
+constexpr int DeviceBufferFrames = 2048;
+int askedBufferFrames = DeviceBufferFrames;
 
 enum class VoiceState : uint8_t { Free, Paused, Playing };
 
@@ -198,7 +207,7 @@ void StartSound(Backend backend) {
   want.freq = DeviceRate;
   want.format = AUDIO_S16SYS;
   want.channels = 2;
-  want.samples = DeviceBufferFrames;
+  want.samples = static_cast<Uint16>(askedBufferFrames);
   want.callback = AudioCallback;
   SDL_AudioSpec have{};
   s.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
@@ -220,6 +229,40 @@ void StopSound() {
   uint64_t nextPlay = s.nextPlay;
   s = SoundState{};
   s.nextPlay = nextPlay;
+}
+
+bool StopSoundWithin(int milliseconds) {
+  auto& s = Sound();
+  if (!s.device && !s.subsystem) {
+    StopSound();
+    return true;
+  }
+  // Closing joins SDL's audio thread, which waits on the sound server for as long as it does not answer.
+  struct Closing {
+    std::mutex mutex;
+    std::condition_variable closed;
+    bool done = false;
+  };
+  auto closing = std::make_shared<Closing>();
+  std::thread closer;
+  try {
+    closer = std::thread([closing] {
+      StopSound();
+      std::lock_guard lock(closing->mutex);
+      closing->done = true;
+      closing->closed.notify_one();
+    });
+  } catch (const std::system_error&) {
+    return false;  // not closed, so not waited for either
+  }
+  std::unique_lock lock(closing->mutex);
+  if (!closing->closed.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] { return closing->done; })) {
+    closer.detach();
+    return false;
+  }
+  lock.unlock();
+  closer.join();
+  return true;
 }
 
 }  // namespace detail
@@ -318,6 +361,7 @@ int VoicesInUse() {
 
 namespace sdl {
 int AudioDeviceRate() { return Sound().device ? Sound().rate : 0; }
+void AskForDeviceBufferFrames(int frames) { askedBufferFrames = frames > 0 ? frames : DeviceBufferFrames; }
 }  // namespace sdl
 
 }  // namespace platform

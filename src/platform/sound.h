@@ -68,4 +68,7 @@ int VoicesInUse();
 namespace platform::sdl {
 // 0 when the SDL backend found no audio device: every sound call is then silent.
 int AudioDeviceRate();
+// The device buffer the next start-up asks for, in frames (0: the game's own), for the benchmark
+// that weighs gaps under load against an effect's delay.
+void AskForDeviceBufferFrames(int frames);
 }  // namespace platform::sdl
