@@ -57,8 +57,12 @@ TEST_F(SdlInputTest, KeysArriveUnderTheGamesCodes) {
     EXPECT_EQ(IsKeyHeld(c.code), 1) << c.code;
     Key(c.key, false);
     PresentFrame(0);
-    EXPECT_EQ(IsKeyHeld(c.code), 0) << c.code;
+    // Escape, once pressed, stays a request to quit.
+    EXPECT_EQ(IsKeyHeld(c.code), c.code == KeyEscape ? 1 : 0) << c.code;
   }
+  // A fresh start, for the quit that Escape asked for stays asked.
+  TearDown();
+  SetUp();
   Key(SDLK_1, true);
   for (int code = 0; code < 256; ++code) EXPECT_EQ(IsKeyHeld(code), 0) << code;
   EXPECT_EQ(IsKeyHeld(-1), 0);
@@ -96,6 +100,24 @@ TEST_F(SdlInputTest, ClosingTheWindowAsksToQuitLikeEscape) {
   EXPECT_EQ(IsKeyHeld(KeyEscape), 1);
 }
 
+// SDL on X11 reports the focus a window gained some 200 ms after it came, so a tap of Escape in
+// the window just focused can be followed by the focus event, which releases every key; and a tap
+// pumped by a read in the middle of a pass is past that pass's own test for Escape.
+TEST_F(SdlInputTest, AnEscapeTapStaysARequestToQuitWhateverComesBeforeTheNextRead) {
+  const char* endings[] = {"FocusGained", "FocusLost", "Present"};
+  for (const char* ending : endings) {
+    StartPlatform(Backend::Sdl);
+    ASSERT_EQ(OpenDisplay(1024, 768, 32, 60, 0), 1);
+    Key(SDLK_ESCAPE, true);
+    Key(SDLK_ESCAPE, false);
+    PresentFrame(0);
+    if (std::string(ending) == "FocusGained") Window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    if (std::string(ending) == "FocusLost") Window(SDL_WINDOWEVENT_FOCUS_LOST);
+    PresentFrame(0);
+    EXPECT_EQ(IsKeyHeld(KeyEscape), 1) << ending;
+  }
+}
+
 TEST_F(SdlInputTest, ATapBetweenTwoReadsIsHeldForThePassItFellIn) {
   struct Step {
     const char* events;  // d: key down, u: key up, p: the pass ends with a present
@@ -113,9 +135,9 @@ TEST_F(SdlInputTest, ATapBetweenTwoReadsIsHeldForThePassItFellIn) {
       if (*e == 'p')
         PresentFrame(0);
       else
-        Key(SDLK_ESCAPE, *e == 'd');
+        Key(SDLK_SPACE, *e == 'd');
     }
-    EXPECT_EQ(IsKeyHeld(KeyEscape), step.held) << step.events;
+    EXPECT_EQ(IsKeyHeld(KeySpace), step.held) << step.events;
   }
 }
 

@@ -64,6 +64,9 @@ void PumpEvents() {
         int vk = VirtualKeyOf(event.key.keysym.sym);
         if (vk < 0) break;
         bool down = event.type == SDL_KEYDOWN;
+        // Escape ends the game however short the press: nothing after it (SDL on X11 reports a
+        // window's focus some 200 ms late, and gaining it releases every key) may take it back.
+        if (down && vk == KeyEscape) s.quitRequested = true;
         s.keys[static_cast<size_t>(vk)] = down ? 1 : 0;
         if (down) s.keysPressedThisPass[static_cast<size_t>(vk)] = 1;
         break;
