@@ -3,8 +3,12 @@
 # sink, its monitor recorded by parec), on an idle machine and beside a busy loop on every core,
 # for each device buffer given. Needs pulseaudio and pulseaudio-utils (scripts/setup test).
 #
-#   bench/sound_under_load.sh [SECONDS] [FRAMES...]   default 60 s of tune; 1024 and 2048 frames
-#   BENCH_BUILD=dir                                   the build to use (default build/test)
+#   bench/sound_under_load.sh [SECONDS] [SETUP...]   default 60 s of tune; setups game and 2048
+#     a setup is FRAMES (that device buffer, SDL's own queue of one buffer), FRAMES:MS (with
+#     PULSE_LATENCY_MSEC=MS, libpulse's queue) or game (what the game itself chooses)
+#   BENCH_BUILD=dir      the build to use (default build/test)
+#   BENCH_ROUNDS=n       every setup n times, one after the other in turn (default 1)
+#   BENCH_LOADS=busy     only the busy runs (default: idle busy)
 #
 # Run as root, the daemon and the player run as nobody: as root SDL's audio thread raises its own
 # priority, which a player's session without a realtime broker cannot.
@@ -13,7 +17,7 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${BENCH_BUILD:-$ROOT/build/test}
 SECONDS_OF_TUNE=${1:-60}
 [ $# -gt 0 ] && shift
-FRAMES=${*:-1024 2048}
+SETUPS=${*:-game 2048}
 for tool in pulseaudio pactl parec; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/setup test installs it)" >&2; exit 1; }
 done
@@ -51,6 +55,7 @@ echo "autospawn = no" >"$WORK/client.conf"
 # The clients find the daemon's cookie in the same home, whoever they run as.
 export PULSE_SERVER="unix:$WORK/native" PULSE_CLIENTCONFIG="$WORK/client.conf" HOME="$WORK"
 export SDL_AUDIODRIVER=pulseaudio SDL_VIDEODRIVER=dummy
+unset PULSE_LATENCY_MSEC
 tries=0
 until pactl info >/dev/null 2>&1; do
   tries=$((tries + 1))
@@ -76,14 +81,21 @@ Rest() {
 
 RECORD="/usr/bin/python3 $ROOT/bench/sound_recording.py"
 EFFECTS=$((SECONDS_OF_TUNE * 5 / 4))
-echo "$(nproc) cores; $SECONDS_OF_TUNE s of tune and $EFFECTS effects for each device buffer, idle and busy"
-for frames in $FRAMES; do
-  for load in idle busy; do
-    [ "$load" = busy ] && Busy
-    printf '%5s frames, %s: ' "$frames" "$load"
-    $RECORD tune quobly $AS "$WORK/quobly_sound_probe" tune "$SECONDS_OF_TUNE" "$frames"
-    printf '%5s frames, %s: ' "$frames" "$load"
-    $RECORD effects quobly $AS "$WORK/quobly_sound_probe" effects "$EFFECTS" "$frames"
-    Rest
+echo "$(nproc) cores; $SECONDS_OF_TUNE s of tune and $EFFECTS effects for each setup, ${BENCH_LOADS:-idle busy}"
+for round in $(seq "${BENCH_ROUNDS:-1}"); do
+  for setup in $SETUPS; do
+    case $setup in
+      game) frames=0 queue="" ;;
+      *:*) frames=${setup%%:*} queue="PULSE_LATENCY_MSEC=${setup#*:}" ;;
+      *) frames=$setup queue="" ;;
+    esac
+    for load in ${BENCH_LOADS:-idle busy}; do
+      [ "$load" = busy ] && Busy
+      printf '%8s, %s: ' "$setup" "$load"
+      $RECORD tune quobly $AS env $queue "$WORK/quobly_sound_probe" tune "$SECONDS_OF_TUNE" "$frames"
+      printf '%8s, %s: ' "$setup" "$load"
+      $RECORD effects quobly $AS env $queue "$WORK/quobly_sound_probe" effects "$EFFECTS" "$frames"
+      Rest
+    done
   done
 done

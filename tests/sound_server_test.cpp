@@ -92,7 +92,8 @@ class SoundServer {
   explicit SoundServer(const std::string& folder)
       : folder_(folder),
         daemon_({"pulseaudio", "-n", "--daemonize=no", "--system=false", "--exit-idle-time=-1", "--use-pid-file=false",
-                 "-L", "module-native-protocol-unix socket=" + folder + "/native auth-anonymous=1", "-L",
+                 "--log-level=info", "--log-target=file:" + folder + "/server.log", "-L",
+                 "module-native-protocol-unix socket=" + folder + "/native auth-anonymous=1", "-L",
                  "module-null-sink sink_name=quobly"},
                 Environment()) {
     std::FILE* config = std::fopen((folder + "/client.conf").c_str(), "w");
@@ -127,6 +128,16 @@ class SoundServer {
     });
   }
   void Freeze() { kill(daemon_.Pid(), SIGSTOP); }
+  // What the server has logged so far, among it the queue each stream asked for.
+  std::string Log() const {
+    std::string text;
+    if (std::FILE* log = std::fopen((folder_ + "/server.log").c_str(), "r")) {
+      char buffer[4096];
+      for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, log)) > 0;) text.append(buffer, got);
+      std::fclose(log);
+    }
+    return text;
+  }
 
  private:
   std::vector<std::string> Environment() {
@@ -237,5 +248,42 @@ TEST_F(SoundServerTest, AFrozenSoundServerHoldsNeitherTheExitNorTheSettings) {
     EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << Describe(status) << ": " << process.ErrorText();
     EXPECT_TRUE(ReadSaveBytes(folder + "/.000bin") == DefaultSaveBytes());
+  }
+}
+
+// The server holds 65 ms of the game's sound ahead of what it plays, apart from SDL's small buffer,
+// so a busy machine that wakes the audio thread late does not cut the tune; a queue the player set
+// is left as it is.
+TEST_F(SoundServerTest, TheGameAsksTheServerForAQueueOfItsOwnUnlessThePlayerSetOne) {
+  for (const char* tool : {"pulseaudio", "pactl"})
+    if (!Installed(tool)) GTEST_SKIP() << tool << " is missing (scripts/setup test installs it)";
+  struct Case {
+    const char* name;
+    const char* playerQueue;  // PULSE_LATENCY_MSEC, or none
+    const char* asked;        // what the server's log says the stream asked for
+  };
+  for (Case each : {Case{"the game's own", nullptr, "Requested tlength=64.99 ms"},
+                    Case{"the player's", "90", "Requested tlength=90.00 ms"}}) {
+    SCOPED_TRACE(each.name);
+    std::string folder = workDir.path() + "/" + (each.playerQueue ? "player" : "game");
+    fs::create_directory(folder);
+    SoundServer server(folder);
+    ASSERT_TRUE(server.Ready());
+    std::vector<std::string> environment = server.ClientEnvironment();
+    environment.push_back("SDL_AUDIODRIVER=pulseaudio");
+    environment.push_back("SDL_VIDEODRIVER=dummy");
+    if (each.playerQueue) environment.push_back(std::string("PULSE_LATENCY_MSEC=") + each.playerQueue);
+    const char* tsan = std::getenv("TSAN_OPTIONS");
+    environment.push_back(std::string("TSAN_OPTIONS=") + (tsan ? tsan : "") +
+                          ":suppressions=" QUOBLY_FIXTURE_DIR "/libpulse.tsan");
+    std::string game = CopyTheGameInto(folder);
+    GameProcess process(game, folder, environment);
+    EXPECT_TRUE(WaitFor(Patience, [&] { return server.Log().find("Requested tlength=") != std::string::npos; }))
+        << process.ErrorText();
+    std::string log = server.Log();
+    size_t at = log.find("Requested tlength=");
+    EXPECT_NE(log.find(each.asked), std::string::npos) << log.substr(at == std::string::npos ? 0 : at, 60);
+    process.Signal(SIGTERM);
+    EXPECT_NE(process.Wait(Patience), -1);
   }
 }

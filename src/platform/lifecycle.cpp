@@ -107,6 +107,7 @@ void StartPlatform(Backend backend) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // The environment, too, is read unlocked by other threads.
     detail::PrepareSoftwareGl();
+    detail::PrepareSoundServer();
     // A game nobody can see would run, and keep its save file busy, until it is killed.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
       detail::EndWithoutDisplay(*SDL_GetError() ? SDL_GetError() : "SDL's video could not start");

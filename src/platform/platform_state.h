@@ -99,6 +99,8 @@ void StartSound(Backend backend);
 void StopSound();
 // Sets what Mesa's software OpenGL is to do where there is no GPU; before SDL starts.
 void PrepareSoftwareGl();
+// Sets the PulseAudio queue the sound asks for, unless the player set one; before SDL starts.
+void PrepareSoundServer();
 // StopSound on a thread of its own, waited for `milliseconds` at most: false when the sound is not
 // closed by then (it may still be waiting on the sound server), and then nothing but _exit is safe.
 bool StopSoundWithin(int milliseconds);

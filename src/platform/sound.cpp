@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <system_error>
@@ -24,10 +25,14 @@ constexpr int VoiceCount = 16;
 constexpr int MixChunk = 512;
 constexpr int DeviceRate = 44100;
 // SDL's PulseAudio backend asks the server to hold one buffer ahead of what it plays: 1024 frames
-// (23 ms) ran dry whenever a busy machine woke the audio thread late; 2048 (46 ms) keeps playing,
-// and an effect still starts some 45 ms after it is asked for (bench/sound_under_load.sh).
+// (23 ms) ran dry whenever a busy machine woke the audio thread late. Only libpulse's
+// PULSE_LATENCY_MSEC sets that queue apart from the buffer, so on PulseAudio a deep queue keeps
+// playing while a small buffer lets an effect start soon; other drivers get a buffer deep enough
+// on its own (bench/sound_under_load.sh).
 constexpr int DeviceBufferFrames = 2048;
-int askedBufferFrames = DeviceBufferFrames;
+constexpr int PulseBufferFrames = 512;
+constexpr char PulseQueueMilliseconds[] = "65";
+int askedBufferFrames = 0;  // 0: the game's own choice
 
 enum class VoiceState : uint8_t { Free, Paused, Playing };
 
@@ -203,11 +208,18 @@ void StartSound(Backend backend) {
   // Started on its own: a machine without sound still gets a picture.
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   s.subsystem = true;
+  int frames = askedBufferFrames;
+  if (!frames) {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    const char* queue = std::getenv("PULSE_LATENCY_MSEC");
+    bool pulse = driver && std::strcmp(driver, "pulseaudio") == 0 && queue && *queue;
+    frames = pulse ? PulseBufferFrames : DeviceBufferFrames;
+  }
   SDL_AudioSpec want{};
   want.freq = DeviceRate;
   want.format = AUDIO_S16SYS;
   want.channels = 2;
-  want.samples = static_cast<Uint16>(askedBufferFrames);
+  want.samples = static_cast<Uint16>(frames);
   want.callback = AudioCallback;
   SDL_AudioSpec have{};
   s.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
@@ -219,6 +231,14 @@ void StartSound(Backend backend) {
   s.rate = have.freq;
   s.output = true;
   SDL_PauseAudioDevice(s.device, 0);
+}
+
+void PrepareSoundServer() {
+  if (askedBufferFrames) return;
+  // Only libpulse reads the queue; a driver named otherwise may still reach it (ALSA's pulse plugin).
+  const char* driver = std::getenv("SDL_AUDIODRIVER");
+  if (driver && *driver && !SDL_strcasestr(driver, "pulse")) return;
+  setenv("PULSE_LATENCY_MSEC", PulseQueueMilliseconds, 0);  // the player's own stays
 }
 
 void StopSound() {
@@ -361,7 +381,7 @@ int VoicesInUse() {
 
 namespace sdl {
 int AudioDeviceRate() { return Sound().device ? Sound().rate : 0; }
-void AskForDeviceBufferFrames(int frames) { askedBufferFrames = frames > 0 ? frames : DeviceBufferFrames; }
+void AskForDeviceBufferFrames(int frames) { askedBufferFrames = std::max(frames, 0); }
 }  // namespace sdl
 
 }  // namespace platform

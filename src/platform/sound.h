@@ -68,7 +68,8 @@ int VoicesInUse();
 namespace platform::sdl {
 // 0 when the SDL backend found no audio device: every sound call is then silent.
 int AudioDeviceRate();
-// The device buffer the next start-up asks for, in frames (0: the game's own), for the benchmark
-// that weighs gaps under load against an effect's delay.
+// The device buffer the next start-up asks for, in frames, for the benchmark that weighs gaps
+// under load against an effect's delay. 0 is the game's own choice; any other leaves the
+// environment as it is, so the benchmark's own PULSE_LATENCY_MSEC sets the server's queue.
 void AskForDeviceBufferFrames(int frames);
 }  // namespace platform::sdl
