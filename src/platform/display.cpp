@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/image.h"
@@ -135,6 +136,18 @@ void OpenFrameInMemory(int width, int height) {
   SDL_AddEventWatch(WatchForExposure, nullptr);
 }
 
+// Spans of rows [top, bottom) in order, those that overlap or touch joined into one.
+std::vector<std::pair<int, int>> JoinedRowSpans(std::vector<std::pair<int, int>> spans) {
+  std::sort(spans.begin(), spans.end());
+  std::vector<std::pair<int, int>> joined;
+  for (const auto& [top, bottom] : spans)
+    if (!joined.empty() && top <= joined.back().second)
+      joined.back().second = std::max(joined.back().second, bottom);
+    else
+      joined.emplace_back(top, bottom);
+  return joined;
+}
+
 // The frame, letterboxed as the renderers do it, on the window surface: only the pixels that
 // changed since the last frame are drawn, scaled and sent. The bars are cleared only when the
 // surface is new (a first frame, a resize): nothing else draws there.
@@ -185,19 +198,15 @@ void PresentFrameInMemory() {
   }
   // Whole rows of the window, bars beside the picture included: an X server copies part of a row
   // by a slower path, which costs it more (measured) than the bars it would not send.
-  std::vector<SDL_Rect> rows;
+  std::vector<std::pair<int, int>> rows;
   changed.ForEachBox(detail::SoftBox{0, 0, s.logicalWidth, s.logicalHeight}, [&](int, int top, int, int bottom) {
     int first, last;
     detail::SoftScaledSpan(top, bottom, s.logicalHeight, picture.h, first, last);
-    if (first < last) rows.push_back(SDL_Rect{0, picture.y + first, surface->w, last - first});
+    if (first < last) rows.emplace_back(picture.y + first, picture.y + last);
   });
-  std::sort(rows.begin(), rows.end(), [](const SDL_Rect& a, const SDL_Rect& b) { return a.y < b.y; });
   std::vector<SDL_Rect> merged;
-  for (const SDL_Rect& r : rows)
-    if (!merged.empty() && r.y <= merged.back().y + merged.back().h)
-      merged.back().h = std::max(merged.back().h, r.y + r.h - merged.back().y);
-    else
-      merged.push_back(r);
+  for (const auto& [top, bottom] : JoinedRowSpans(std::move(rows)))
+    merged.push_back(SDL_Rect{0, top, surface->w, bottom - top});
   if (!merged.empty()) SDL_UpdateWindowSurfaceRects(s.window, merged.data(), static_cast<int>(merged.size()));
 }
 
@@ -220,12 +229,7 @@ void PresentStreamedFrame() {
     std::vector<std::pair<int, int>> spans;
     changed.ForEachBox(detail::SoftBox{0, 0, width, s.logicalHeight},
                        [&](int, int top, int, int bottom) { spans.emplace_back(top, bottom); });
-    std::sort(spans.begin(), spans.end());
-    for (size_t i = 0; i < spans.size();) {
-      int top = spans[i].first, bottom = spans[i].second;
-      for (++i; i < spans.size() && spans[i].first <= bottom; ++i) bottom = std::max(bottom, spans[i].second);
-      send(top, bottom);
-    }
+    for (const auto& [top, bottom] : JoinedRowSpans(std::move(spans))) send(top, bottom);
   }
   int outputWidth = 0, outputHeight = 0;
   SDL_GetRendererOutputSize(s.streamRenderer, &outputWidth, &outputHeight);
