@@ -8,7 +8,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+
+#include "save_bytes.h"
 
 extern char** environ;
 
@@ -21,6 +24,28 @@ double Now() {
 }
 
 }  // namespace
+
+void PutAShortSaveFile(const std::string& folder) { WriteSaveBytes(std::vector<uint8_t>(100, 7), folder + "/.000bin"); }
+
+bool StartUpStored(GameProcess& game, const std::string& folder) {
+  std::string file = folder + "/.000bin";
+  WaitFor(Patience, [&] { return !game.Running() || ReadSaveBytes(file).size() == DefaultSaveBytes().size(); });
+  return game.Running() && ReadSaveBytes(file) == DefaultSaveBytes();
+}
+
+void ChangeTheFileUnderTheGame(const std::string& folder) {
+  std::vector<uint8_t> other = DefaultSaveBytes();
+  PutSaveInt32(other, 1220, 9);
+  WriteSaveBytes(other, folder + "/other");
+  std::filesystem::rename(folder + "/other", folder + "/.000bin");
+}
+
+std::string Describe(int status) {
+  if (status == -1) return "still running";
+  if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return std::string("killed by ") + strsignal(WTERMSIG(status));
+  return "status " + std::to_string(status);
+}
 
 std::string CopyTheGameInto(const std::string& folder) {
   std::string game = folder + "/quobly";

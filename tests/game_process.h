@@ -45,5 +45,18 @@ std::vector<std::string> GameEnvironment(const std::vector<std::string>& environ
 // the one in `folder`.
 std::string CopyTheGameInto(const std::string& folder);
 
+// Seconds a test waits for the game: a sanitizer build starts slowly on a busy machine.
+constexpr double Patience = 30;
+
+// A file too short to be a save file: the game moves it aside, says so on standard error, and
+// stores the defaults, so the default file appearing shows start-up has read and stored.
+void PutAShortSaveFile(const std::string& folder);
+// Waits for start-up's store (after PutAShortSaveFile), or for the game to end first.
+bool StartUpStored(GameProcess& game, const std::string& folder);
+// Puts other settings in the file behind the game's back, as whole as a store would.
+void ChangeTheFileUnderTheGame(const std::string& folder);
+// A wait status in words; -1 is a game still running.
+std::string Describe(int status);
+
 // Waits until `done` holds, for `seconds` at most; whether it held.
 bool WaitFor(double seconds, const std::function<bool()>& done);

@@ -31,40 +31,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double Patience = 30;  // seconds: a sanitizer build starts slowly on a busy machine
-
-// A file too short to be a save file: the game moves it aside, says so on standard error, and
-// stores the defaults, so the default file appearing shows start-up has read and stored.
-void PutAShortSaveFile(const std::string& folder) { WriteSaveBytes(std::vector<uint8_t>(100, 7), folder + "/.000bin"); }
-
 // Empties `folder`, puts a copy of the game and a short save file in it; the game's path.
 std::string FreshGameFolder(const std::string& folder) {
   fs::remove_all(folder);
   fs::create_directory(folder);
   PutAShortSaveFile(folder);
   return CopyTheGameInto(folder);
-}
-
-// Waits for start-up's store, or for the game to end first.
-bool StartUpStored(GameProcess& game, const std::string& folder) {
-  std::string file = folder + "/.000bin";
-  WaitFor(Patience, [&] { return !game.Running() || ReadSaveBytes(file).size() == DefaultSaveBytes().size(); });
-  return game.Running() && ReadSaveBytes(file) == DefaultSaveBytes();
-}
-
-// Puts other settings in the file behind the game's back, as whole as a store would.
-void ChangeTheFileUnderTheGame(const std::string& folder) {
-  std::vector<uint8_t> other = DefaultSaveBytes();
-  PutSaveInt32(other, 1220, 9);
-  WriteSaveBytes(other, folder + "/other");
-  fs::rename(folder + "/other", folder + "/.000bin");
-}
-
-std::string Describe(int status) {
-  if (status == -1) return "still running";
-  if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
-  if (WIFSIGNALED(status)) return std::string("killed by ") + strsignal(WTERMSIG(status));
-  return "status " + std::to_string(status);
 }
 
 }  // namespace

@@ -25,7 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double Patience = 30;  // seconds: a sanitizer build starts slowly on a busy machine
 // Escape or a signal ends the game within a second; the rest is a loaded machine's slack.
 constexpr double ExitBound = 2;
 
@@ -181,21 +180,6 @@ class XServer {
   std::string display_;
 };
 
-// Start-up reads the short file, moves it aside and stores the defaults: the default file
-// appearing shows start-up has stored.
-bool StartUpStored(GameProcess& game, const std::string& folder) {
-  std::string file = folder + "/.000bin";
-  WaitFor(Patience, [&] { return !game.Running() || ReadSaveBytes(file).size() == DefaultSaveBytes().size(); });
-  return game.Running() && ReadSaveBytes(file) == DefaultSaveBytes();
-}
-
-std::string Describe(int status) {
-  if (status == -1) return "still running past the bound, killed";
-  if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
-  if (WIFSIGNALED(status)) return std::string("killed by ") + strsignal(WTERMSIG(status));
-  return "status " + std::to_string(status);
-}
-
 }  // namespace
 
 class SoundServerTest : public HeadlessTest {};
@@ -230,15 +214,12 @@ TEST_F(SoundServerTest, AFrozenSoundServerHoldsNeitherTheExitNorTheSettings) {
       environment.push_back("DISPLAY=" + x->Display());
     }
     std::string game = CopyTheGameInto(folder);
-    WriteSaveBytes(std::vector<uint8_t>(100, 7), folder + "/.000bin");
+    PutAShortSaveFile(folder);
     GameProcess process(game, folder, environment);
     ASSERT_TRUE(StartUpStored(process, folder)) << Describe(process.Wait(0)) << ": " << process.ErrorText();
     ASSERT_TRUE(server.Plays()) << process.ErrorText();
     // Other settings behind the game's back, which its store on the way out puts right.
-    std::vector<uint8_t> other = DefaultSaveBytes();
-    PutSaveInt32(other, 1220, 9);
-    WriteSaveBytes(other, folder + "/other");
-    fs::rename(folder + "/other", folder + "/.000bin");
+    ChangeTheFileUnderTheGame(folder);
     server.Freeze();
     if (end.signal)
       process.Signal(end.signal);
